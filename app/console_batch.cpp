@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "app/batch_thread.h"
+#include "app/capped_lines.h"
 #include "app/console_paths.h"
 #include "app/exit_codes.h"
 #include "app/fill_template.h"
@@ -199,11 +200,38 @@ void ConvertCollectedFiles(const BatchContext& batch, BatchStatus& status, FileC
   ConvertWorkerInProcesses(batch, status, counters, sink);
 }
 
-void PrintReport(const FileReport& report, BatchOutput& out) {
+// How many lines about single files standard error shows before it only counts them.
+constexpr std::size_t kMaxPathLines = 100;
+
+// What standard error says about single files beyond the debug echo: every file not
+// converted and every input skipped, with its reason, and every name the batch changed.
+struct PathReports {
+  explicit PathReports(BatchOutput& out)
+      : out_(out),
+        failures([this](std::string_view line) { Write(line); }, kMaxPathLines, "files not converted"),
+        notices([this](std::string_view line) { Write(line); }, kMaxPathLines,
+                "files written under another name") {}
+
+  void Write(std::string_view line) {
+    if (!out_.quiet()) out_.ErrorLine(line);
+  }
+  void Finish() {
+    failures.Finish();
+    notices.Finish();
+  }
+
+  BatchOutput& out_;
+  CappedLines failures;
+  CappedLines notices;
+};
+
+void PrintReport(const FileReport& report, BatchOutput& out, PathReports& paths) {
   for (const std::string& line : report.consoleLines) out.Line(line);
   if (out.debug()) {
     for (const std::string& line : report.result.diagnostics) out.ErrorLine(line);
   }
+  for (const std::string& notice : report.notices) paths.notices.Add("rastrel: " + notice);
+  if (!report.result.converted) paths.failures.Add(PathLine(report.inputPath, report.result.reason));
 }
 
 // On standard error when the first Ctrl+C arrives, so that whoever pressed it knows it
@@ -244,6 +272,7 @@ int ConsoleBatchRun(const ConsoleRequest& request, Settings& settings, Console& 
                           ComputeSaveFlags(settings, plan.conversionType));
 
   out.Unquiet(Message("General", "Importing"));
+  PathReports paths(out);
   InputMap inputs;
   InputCollection collection{inputs, plan.inputFolder, {}};
   int added = 0;
@@ -263,15 +292,21 @@ int ConsoleBatchRun(const ConsoleRequest& request, Settings& settings, Console& 
   } else {
     added = AddInputFile(collection, plan.inputPath) ? 1 : 0;
   }
+  // Asked for and not collected: the run cannot end as a success.
+  for (const SkippedInput& skipped : collection.skipped)
+    paths.failures.Add(PathLine(skipped.path, skipped.reason));
+  const bool skippedAny = !collection.skipped.empty();
 
   if (watch.Interrupted()) {
     // The import was cut short: nothing is converted, and its count is no "complete".
+    paths.Finish();
     out.Line(StoppedText());
     out.Unquiet(FilesConvertedText(0, added));
     return kInterruptedExitCode;
   }
   out.Unquiet(FillTemplate(Message("Msg", "Import complete"), std::to_string(added)));
   if (added == 0) {
+    paths.Finish();
     out.Line(StoppedText());
     out.Line(Message("Msg", "Empty input files"));
     return kExitIncomplete;
@@ -281,7 +316,7 @@ int ConsoleBatchRun(const ConsoleRequest& request, Settings& settings, Console& 
   BatchContext batch{settings, target, plan.outputFolder, request.debug, plan.overlay.get(),
                      &inputs,  nullptr};
   FileCounters counters = ResetFileCounters();
-  const FileReportSink sink = [&out](const FileReport& report) { PrintReport(report, out); };
+  const FileReportSink sink = [&out, &paths](const FileReport& report) { PrintReport(report, out, paths); };
   const std::int64_t started = MonotonicMilliseconds();
   const auto showProgressNow = [&] {
     const BatchProgress now = status.Snapshot();
@@ -293,6 +328,7 @@ int ConsoleBatchRun(const ConsoleRequest& request, Settings& settings, Console& 
     return kExitCannotStart;
   }
   out.EndProgress();
+  paths.Finish();
 
   const int converted = status.Snapshot().resultCount;
   // A Ctrl+C that came too late to keep any file from being converted stopped nothing.
@@ -307,7 +343,7 @@ int ConsoleBatchRun(const ConsoleRequest& request, Settings& settings, Console& 
   }
   out.Unquiet(Message("Msg", "Conversion complete"));
   out.Unquiet(FilesConvertedText(converted, added));
-  return converted == added ? kExitSuccess : kExitIncomplete;
+  return converted == added && !skippedAny ? kExitSuccess : kExitIncomplete;
 }
 
 }  // namespace rastrel

@@ -132,7 +132,7 @@ int Run(int repetitions) {
       return 1;
     }
     const BatchContext batch{c.settings, target, "/tmp/", false, nullptr, nullptr};
-    ConversionContext context{batch, "/in/scan.tif", "", {}, {}, "", {}, {}};
+    ConversionContext context{batch, "/in/scan.tif", "", {}, {}, "", {}, {}, {}};
     context.page = {24, kWidth, kHeight, 1, 24};
     std::vector<double> samples;
     for (int i = 0; i < repetitions; ++i) {

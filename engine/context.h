@@ -25,13 +25,15 @@ struct FileCounters {
 
 // How a worker process writes pages: complete files under temporary names, which the
 // coordinator moves into place when it commits the file, in input order.
+struct StagedFile;
+
 struct OutputStaging {
   std::string tag;  // in every temporary name of one file's conversion
   // Called before a temporary file is created in `folder`, so that whoever cleans up after
   // a worker that died knows where to look.
   std::function<void(const std::string& folder)> beforeWriting;
-  // Called once a page's bytes are complete under `temporaryPath`.
-  std::function<void(const std::string& temporaryPath, const std::string& path)> staged;
+  // Called once a page's bytes are complete under `staged.temporaryPath`.
+  std::function<void(const StagedFile& staged)> staged;
 };
 
 struct BatchContext {
@@ -72,15 +74,22 @@ struct ConversionContext {
   std::string outputPath;                 // last built path, without a frame marker
   std::vector<std::string> writtenPaths;  // every page saved for this file
   std::vector<std::string> diagnostics;   // library and engine messages for standard error
+  std::string reason;                     // why the file failed, when it did
 };
 
 struct StagedFile {
   std::string temporaryPath;
   std::string path;
+  // How `path` was made: the page's path before its "[n]" marker, and the marker's page
+  // number (0 for none). A name taken by an earlier file of the batch is numbered from these.
+  std::string unmarkedPath;
+  int markerPage = 0;
 };
 
 struct FileResult {
   bool converted = false;
+  // Why the file was not converted, in a few words; empty when it was.
+  std::string reason;
   std::string outputPath;
   std::vector<std::string> writtenPaths;
   std::vector<std::string> diagnostics;

@@ -18,6 +18,7 @@
 #include "engine/page_source.h"
 #include "engine/save.h"
 #include "platform/clock.h"
+#include "platform/filesystem.h"
 
 namespace rastrel {
 namespace {
@@ -40,38 +41,54 @@ PageSize Measure(const Bitmap& image) {
   return {static_cast<int>(image.width()), static_cast<int>(image.height())};
 }
 
-// Stages 13 and 14: the page's path, then its save; returns whether the save succeeded.
+// Stages 13 and 14: the page's path, then its save. Empty when it saved, else why not.
 template <typename Save>
-bool NameAndSave(bool marker, ConversionContext& context, DiagnosticsCapture& diagnostics, Save&& save) {
-  const std::string& extension = context.batch.target.extension;
-  context.outputPath = BuildOutputPath(context);
-  const std::string savePath =
+std::string NameAndSave(bool marker, ConversionContext& context, Save&& save) {
+  const BatchContext& batch = context.batch;
+  const std::string& extension = batch.target.extension;
+  std::string folder = batch.outputFolder;
+  if (batch.settings.advanced.keepSubfolders != 0) folder += context.relativeSubfolder;
+  context.outputPath = folder + ExpandFilenameMask(context);
+  PageDestination destination;
+  destination.unmarkedPath = context.outputPath;
+  destination.markerPage = marker ? context.page.number : 0;
+  destination.path =
       marker ? AddFrameMarker(context.outputPath, context.page.number, extension) : context.outputPath;
-  const SaveOutcome outcome = save(savePath);
+  // A mask is text from a profile or a command line: it must not reach other folders.
+  if (std::string problem = OutputPathProblem(destination.path, folder); !problem.empty())
+    return problem + ": " + destination.path;
+  std::string reason;
+  if (!CreateFoldersForPath(destination.path, folder, reason)) return reason;
+  std::string systemError;
+  const SaveOutcome outcome = save(destination, systemError);
   if (outcome != SaveOutcome::Saved) {
-    diagnostics.Add(std::string(DescribeSaveOutcome(outcome)) + ": " + savePath);
-    return false;
+    reason = std::string(DescribeSaveOutcome(outcome)) + ": " + destination.path;
+    if (!systemError.empty()) reason += ": " + systemError;
+    return reason;
   }
-  context.writtenPaths.push_back(savePath);
-  return true;
+  context.writtenPaths.push_back(destination.path);
+  return {};
 }
 
 // A page that no stage changes, encoded straight from the file; nullopt when it has to
-// take the general path.
-std::optional<bool> ConvertPageDirectly(int index, bool marker, ConversionContext& context,
-                                        DiagnosticsCapture& diagnostics) {
+// take the general path. Else empty when it saved, or why not.
+std::optional<std::string> ConvertPageDirectly(int index, bool marker, ConversionContext& context,
+                                               DiagnosticsCapture& diagnostics) {
   const BatchContext& batch = context.batch;
+  diagnostics.ResetErrors();
   std::optional<DirectPage> page =
       EncodePageDirectly(context.currentInputPath, index, batch.target, MaxDecodedPageBytes(batch.settings));
   if (!page) return std::nullopt;
+  // Strips that libtiff could not read come out as blank bands: not the picture.
+  if (diagnostics.errorCount() > 0) return diagnostics.firstError();
   context.page = PageFacts{page->sourceDepth, page->width, page->height, index + 1, page->depth};
-  return NameAndSave(marker, context, diagnostics,
-                     [&](const std::string& path) { return SaveEncodedPage(page->jpeg, path, batch); });
+  return NameAndSave(marker, context, [&](const PageDestination& destination, std::string& systemError) {
+    return SaveEncodedPage(page->jpeg, destination, batch, &systemError);
+  });
 }
 
-// Stages 1 to 14 for one page; returns whether its save succeeded.
-bool ConvertPage(Bitmap image, int index, bool marker, ConversionContext& context,
-                 DiagnosticsCapture& diagnostics) {
+// Stages 1 to 14 for one page; empty when its save succeeded, else why not.
+std::string ConvertPage(Bitmap image, int index, bool marker, ConversionContext& context) {
   const Settings& settings = context.batch.settings;
   const ConversionTarget& target = context.batch.target;
 
@@ -102,21 +119,34 @@ bool ConvertPage(Bitmap image, int index, bool marker, ConversionContext& contex
   }
   image = ConvertToOutputDepth(std::move(image), context.page.depth, target.extension);
 
-  return NameAndSave(marker, context, diagnostics,
-                     [&](const std::string& path) { return SavePage(image, path, context.batch); });
+  return NameAndSave(marker, context, [&](const PageDestination& destination, std::string& systemError) {
+    return SavePage(image, destination, context.batch, &systemError);
+  });
 }
 
+// Why a file that opens as no image at all was not converted.
+std::string UnreadableFileReason(const std::string& path, const DiagnosticsCapture& diagnostics) {
+  if (std::string problem = FileReadProblem(path); !problem.empty()) return problem;
+  std::string reason = "not a TIFF file that can be read";
+  if (diagnostics.errorCount() > 0) reason += " (" + diagnostics.firstError() + ")";
+  return reason;
+}
+
+// Every selected page, each converted or failed on its own: a file counts as converted only
+// when every page did, while the pages that converted stay written.
 bool ConvertPages(ConversionContext& context, DiagnosticsCapture& diagnostics) {
   if (context.batch.overlay == nullptr && OverlayStages::Needed(context.batch.settings)) {
     // Written without its frame or watermark, the file would pass for a finished one.
-    diagnostics.Add("the frame and watermark stages were not loaded for this batch");
+    context.reason = "the frame and watermark stages were not loaded for this batch";
+    diagnostics.Add(context.reason);
     return false;
   }
   PageSource source(context.currentInputPath, context.batch.libtiffOnly,
                     MaxDecodedPageBytes(context.batch.settings));
   const int pageCount = source.PageCount();
   if (pageCount == 0) {
-    diagnostics.Add("not an image that can be read as TIFF");
+    context.reason = UnreadableFileReason(context.currentInputPath, diagnostics);
+    diagnostics.Add(context.reason);
     return false;
   }
   thread_local RandomIntegers random;
@@ -126,27 +156,35 @@ bool ConvertPages(ConversionContext& context, DiagnosticsCapture& diagnostics) {
   // The second attempt at a file that ended its worker uses the careful decoder alone.
   const bool direct = StagesLeavePagesUnchanged(context.batch.settings) && !context.batch.libtiffOnly;
 
-  bool result = false;
+  int failedPages = 0;
+  const auto pageFailed = [&](int index, const std::string& why) {
+    diagnostics.Add(why);
+    if (failedPages++ == 0)
+      context.reason = pageCount > 1 ? "page " + std::to_string(index + 1) + ": " + why : why;
+  };
   for (int index = pages.first; index <= pages.last; ++index) {
     if (pageCount > 1) diagnostics.SetPrefix("page " + std::to_string(index + 1) + ": ");
     if (direct) {
-      if (const std::optional<bool> saved = ConvertPageDirectly(index, marker, context, diagnostics)) {
-        result = *saved;
+      if (const std::optional<std::string> failure =
+              ConvertPageDirectly(index, marker, context, diagnostics)) {
+        if (!failure->empty()) pageFailed(index, *failure);
         continue;
       }
     }
     Bitmap image = source.Load(index, diagnostics);
     context.page = PageFacts{};
     context.page.sourceDepth = source.SourceDepth();
-    if (image.width() == 0 || image.height() == 0) {
-      // Nothing to save; the result stays that of the previous page's save.
-      diagnostics.Add("the page has no image");
+    if (!source.LoadError().empty() || image.width() == 0 || image.height() == 0) {
+      // A page the decoder called broken is not written: it would pass for the picture.
+      pageFailed(index, source.LoadError().empty() ? "the page has no image" : source.LoadError());
       continue;
     }
-    result = ConvertPage(std::move(image), index, marker, context, diagnostics);
+    if (std::string failure = ConvertPage(std::move(image), index, marker, context); !failure.empty())
+      pageFailed(index, failure);
   }
   diagnostics.SetPrefix({});
-  return result;
+  if (failedPages > 1) context.reason += " (" + std::to_string(failedPages) + " pages not converted)";
+  return failedPages == 0 && pages.Count() > 0;
 }
 
 }  // namespace
@@ -178,9 +216,11 @@ bool ConvertOneFile(ConversionContext& context) {
   try {
     return ConvertPages(context, diagnostics);
   } catch (const std::exception& error) {
-    diagnostics.Add(std::string("conversion stopped: ") + error.what());
+    context.reason = std::string("conversion stopped: ") + error.what();
+    diagnostics.Add(context.reason);
   } catch (...) {
-    diagnostics.Add("conversion stopped by an unknown error");
+    context.reason = "conversion stopped by an unknown error";
+    diagnostics.Add(context.reason);
   }
   return false;
 }
@@ -188,7 +228,7 @@ bool ConvertOneFile(ConversionContext& context) {
 FileResult ConvertInputFile(const BatchContext& batch, const InputEntry& entry,
                             const FileCounters& counters) {
   if (batch.settings.advanced.keepSubfolders != 0) CreateOutputSubfolders(batch, entry.relativeSubfolder);
-  ConversionContext context{batch, entry.path, entry.relativeSubfolder, counters, {}, {}, {}, {}};
+  ConversionContext context{batch, entry.path, entry.relativeSubfolder, counters, {}, {}, {}, {}, {}};
   FileResult result;
   result.converted = ConvertOneFile(context);
   // Staged pages get their time when they are moved into place.
@@ -196,6 +236,7 @@ FileResult ConvertInputFile(const BatchContext& batch, const InputEntry& entry,
   result.outputPath = std::move(context.outputPath);
   result.writtenPaths = std::move(context.writtenPaths);
   result.diagnostics = std::move(context.diagnostics);
+  if (!result.converted) result.reason = context.reason.empty() ? "not converted" : std::move(context.reason);
   return result;
 }
 

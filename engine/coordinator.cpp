@@ -6,6 +6,7 @@
 #include <optional>
 #include <set>
 #include <string_view>
+#include <unordered_set>
 #include <utility>
 
 #include "engine/convert.h"
@@ -13,6 +14,7 @@
 #include "engine/fault_injection.h"
 #include "engine/input_guard.h"
 #include "engine/naming.h"
+#include "engine/output_commit.h"
 #include "engine/text_case.h"
 #include "engine/worker_channel.h"
 #include "engine/worker_process.h"
@@ -117,6 +119,7 @@ class Coordinator {
   std::string startError_;
   int converted_ = 0;
   std::int64_t last_ = 0;
+  OutputCommit commit_{batch_};
 };
 
 int Coordinator::Run() {
@@ -375,7 +378,7 @@ void Coordinator::EndWorker(WorkerSlot& slot, EndCause cause) {
   Outcome outcome;
   outcome.result.diagnostics = std::move(notes_[index]);
   notes_.erase(index);
-  outcome.result.diagnostics.push_back(std::move(reason));
+  FailFile(outcome.result, std::move(reason));
   done_[index] = std::move(outcome);
 }
 
@@ -410,27 +413,21 @@ void Coordinator::Commit(std::size_t index, Outcome outcome) {
     report.consoleLines.push_back(kFileFormatLine + IdentifySignature(entry.path));
   }
   FileResult& result = outcome.result;
-  // In input order, so that when two files name the same output the later one stays.
-  for (const StagedFile& staged : result.staged) {
-    if (!MoveTemporaryFileInPlace(staged.temporaryPath, staged.path)) {
-      result.diagnostics.push_back("the file could not be written: " + staged.path);
-      std::erase(result.writtenPaths, staged.path);
-      // The file's result is that of its last save.
-      if (&staged == &result.staged.back()) result.converted = false;
-    }
-  }
-  result.staged.clear();
+  // In input order, so that names are numbered as a one-worker run numbers them.
+  if (std::string notice = commit_.MoveIntoPlace(entry.path, result); !notice.empty())
+    report.notices.push_back(std::move(notice));
 
   if (result.converted) {
     if (batch_.debug) report.consoleLines.push_back(kSavedAsLine + result.outputPath);
     ++converted_;
     last_ = std::max<std::int64_t>(outcome.durationMs, 1000);
-    ConversionContext stamped{batch_, entry.path, entry.relativeSubfolder, counters_, {}, {}, {}, {}};
+    ConversionContext stamped{batch_, entry.path, entry.relativeSubfolder, counters_, {}, {}, {}, {}, {}};
     stamped.writtenPaths = result.writtenPaths;
     StampOutputFileTime(stamped);
     AdvanceFileCounters(counters_);
   } else {
     if (batch_.debug) report.consoleLines.push_back(kConvertErrorLine);
+    if (result.reason.empty()) result.reason = "not converted";
     last_ = 0;
   }
   if (!startError_.empty() && convertHere_) {
@@ -454,10 +451,21 @@ void Coordinator::ConvertRestHere() {
       // It has already ended a worker: it must not get the chance to end this process.
       outcome.result.diagnostics = std::move(notes_[head_]);
       notes_.erase(head_);
-      outcome.result.diagnostics.push_back("not tried again: no worker process can be started");
+      FailFile(outcome.result, "not tried again: no worker process can be started");
     } else {
+      // Staged like a worker's pages, so that names are settled by the same commit.
+      std::vector<StagedFile> staged;
+      OutputStaging staging;
+      staging.tag = JobTag(++jobSerial_);
+      staging.staged = [&staged](const StagedFile& file) {
+        TrackTemporaryFile(file.temporaryPath);
+        staged.push_back(file);
+      };
+      BatchContext here = batch_;
+      here.staging = &staging;
       const std::int64_t started = MonotonicMilliseconds();
-      outcome.result = ConvertInputFile(batch_, Entry(head_), counters_);
+      outcome.result = ConvertInputFile(here, Entry(head_), counters_);
+      outcome.result.staged = std::move(staged);
       outcome.durationMs = MonotonicMilliseconds() - started;
     }
     Commit(head_, std::move(outcome));

@@ -133,7 +133,7 @@ std::vector<std::string> Lines(const BatchRun& run, const std::string& outFolder
 
 // Several worker processes, one worker process and the in-process worker must agree on every
 // byte written, every name, every line and every count — also when two inputs name the same
-// output (the later one must win) and when a file fails.
+// output (the later one is numbered, never written over the earlier) and when a file fails.
 TEST(ConvertWorkerInProcesses, AnyNumberOfWorkersGivesTheSameOutputsAndLines) {
   PoolBatch b;
   b.settings.advanced.keepSubfolders = 0;
@@ -156,8 +156,9 @@ TEST(ConvertWorkerInProcesses, AnyNumberOfWorkersGivesTheSameOutputsAndLines) {
   const BatchRun three = b.Convert("three", 3);
 
   const auto expected = b.Outputs("here");
-  EXPECT_EQ(expected.size(), 12u + 3u + 1u);  // three files have two pages
-  EXPECT_LE(fixtures::PatternDifference(b.temp.path() + "here/same.jpg", PageKind::Rgb24Lzw, 0), 16);
+  EXPECT_EQ(expected.size(), 12u + 3u + 2u);  // three files have two pages
+  EXPECT_LE(fixtures::PatternDifference(b.temp.path() + "here/same.jpg", PageKind::Grey8, 0), 16);
+  EXPECT_LE(fixtures::PatternDifference(b.temp.path() + "here/same (2).jpg", PageKind::Rgb24Lzw, 0), 16);
   for (const std::string out : {"one", "three"}) {
     const BatchRun& run = out == std::string("one") ? one : three;
     EXPECT_EQ(b.Outputs(out), expected) << out;

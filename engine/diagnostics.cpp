@@ -15,7 +15,10 @@ namespace {
 thread_local DiagnosticsCapture* tCurrent = nullptr;
 }  // namespace
 
-void RecordMessage(DiagnosticsCapture& capture, std::string message, bool ours) {
+void RecordMessage(DiagnosticsCapture& capture, std::string message, bool ours, bool error) {
+  if (error) {
+    if (capture.errorCount_++ == 0) capture.firstError_ = message;
+  }
   if (!capture.prefix_.empty()) message = capture.prefix_ + message;
   auto& sink = capture.sink_;
   if (std::find(sink.begin(), sink.end(), message) != sink.end()) return;
@@ -50,19 +53,19 @@ std::string FormatLibtiffMessage(const char* kind, const char* module, const cha
 namespace {
 
 __attribute__((format(printf, 3, 0))) void TiffMessage(const char* kind, const char* module, const char* fmt,
-                                                       va_list args) {
+                                                       va_list args, bool error) {
   if (tCurrent == nullptr || fmt == nullptr) return;
   // FreeImage asks libtiff about every EXIF tag it knows, whether or not the file has it,
   // and libtiff complains about each one it does not: nothing about the file.
   if (module != nullptr && std::string_view(module) == "TIFFFieldWithTag") return;
-  RecordMessage(*tCurrent, FormatLibtiffMessage(kind, module, fmt, args), false);
+  RecordMessage(*tCurrent, FormatLibtiffMessage(kind, module, fmt, args), false, error);
 }
 
 __attribute__((format(printf, 2, 0))) void TiffWarning(const char* module, const char* fmt, va_list args) {
-  TiffMessage("warning", module, fmt, args);
+  TiffMessage("warning", module, fmt, args, false);
 }
 __attribute__((format(printf, 2, 0))) void TiffError(const char* module, const char* fmt, va_list args) {
-  TiffMessage("error", module, fmt, args);
+  TiffMessage("error", module, fmt, args, true);
 }
 
 void FreeImageMessage(FREE_IMAGE_FORMAT format, const char* text) {
@@ -75,7 +78,7 @@ void FreeImageMessage(FREE_IMAGE_FORMAT format, const char* text) {
   }
   message += ": ";
   message += text;
-  RecordMessage(*tCurrent, std::move(message), false);
+  RecordMessage(*tCurrent, std::move(message), false, true);
 }
 
 }  // namespace
@@ -105,6 +108,11 @@ DiagnosticsCapture::~DiagnosticsCapture() {
 
 void DiagnosticsCapture::SetPrefix(std::string prefix) { prefix_ = std::move(prefix); }
 
-void DiagnosticsCapture::Add(const std::string& message) { RecordMessage(*this, message, true); }
+void DiagnosticsCapture::Add(const std::string& message) { RecordMessage(*this, message, true, false); }
+
+void DiagnosticsCapture::ResetErrors() {
+  errorCount_ = 0;
+  firstError_.clear();
+}
 
 }  // namespace rastrel

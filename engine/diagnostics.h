@@ -23,16 +23,25 @@ class DiagnosticsCapture {
   // A message of our own: kept whatever the libraries said before it.
   void Add(const std::string& message);
 
+  // Errors the libraries reported (libtiff errors, FreeImage's messages, which it sends
+  // only when something went wrong) since the last ResetErrors: a decoder that says the
+  // data is broken has handed over a page that is not the picture, whatever it returned.
+  void ResetErrors();
+  std::size_t errorCount() const { return errorCount_; }
+  const std::string& firstError() const { return firstError_; }
+
   // Beyond this many distinct library messages per capture, further ones are only counted.
   static constexpr std::size_t kMaxMessages = 40;
 
  private:
-  friend void RecordMessage(DiagnosticsCapture& capture, std::string message, bool ours);
+  friend void RecordMessage(DiagnosticsCapture& capture, std::string message, bool ours, bool error);
 
   std::vector<std::string>& sink_;
   std::string prefix_;
   std::size_t added_ = 0;
   std::size_t suppressed_ = 0;
+  std::size_t errorCount_ = 0;
+  std::string firstError_;
   DiagnosticsCapture* previous_;
 };
 

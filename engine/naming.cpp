@@ -124,6 +124,63 @@ std::string AddFrameMarker(const std::string& path, int pageNumber, std::string_
   return out;
 }
 
+std::string NumberedName(const std::string& path, int number) {
+  if (number <= 1) return path;
+  const std::size_t slash = path.rfind('/');
+  const std::size_t nameStart = slash == std::string::npos ? 0 : slash + 1;
+  std::size_t dot = path.rfind('.');
+  // A name that is all extension (".jpg") or has none is numbered at its end.
+  if (dot == std::string::npos || dot <= nameStart) dot = path.size();
+  std::string numbered = path.substr(0, dot);
+  numbered += " (" + std::to_string(number) + ")";
+  numbered.append(path, dot, std::string::npos);
+  return numbered;
+}
+
+std::string NumberedPagePath(const StagedFile& staged, int number, std::string_view extension) {
+  if (number <= 1) return staged.path;
+  const std::string numbered =
+      NumberedName(staged.unmarkedPath.empty() ? staged.path : staged.unmarkedPath, number);
+  return staged.markerPage > 0 ? AddFrameMarker(numbered, staged.markerPage, extension) : numbered;
+}
+
+std::string OutputPathProblem(std::string_view path, std::string_view folder) {
+  if (!path.starts_with(folder)) return "the page's name reaches outside the output folder";
+  const std::string_view name = path.substr(folder.size());
+  if (name.empty() || name.back() == '/') return "the file-name mask gives no file name";
+  if (name.front() == '/') return "the file-name mask gives an absolute path";
+  std::size_t from = 0;
+  while (from <= name.size()) {
+    std::size_t slash = name.find('/', from);
+    if (slash == std::string_view::npos) slash = name.size();
+    if (name.substr(from, slash - from) == "..")
+      return "the file-name mask leads out of the output folder (\"..\")";
+    from = slash + 1;
+  }
+  return {};
+}
+
+bool CreateFoldersForPath(const std::string& path, const std::string& folder, std::string& reason) {
+  const std::size_t last = path.rfind('/');
+  if (last == std::string::npos || last < folder.size()) return true;
+  std::size_t from = folder.size();
+  std::string made = folder;
+  while (from < last) {
+    std::size_t slash = path.find('/', from);
+    if (slash > from) {
+      made.append(path, from, slash - from);
+      made += '/';
+      std::string error;
+      if (!IsFolder(made) && !CreateFolder(made, &error)) {
+        reason = "cannot create the folder " + made + ": " + error;
+        return false;
+      }
+    }
+    from = slash + 1;
+  }
+  return true;
+}
+
 void CreateOutputSubfolders(const BatchContext& batch, const std::string& relativeSubfolder) {
   if (relativeSubfolder.empty() || IsFolder(batch.outputFolder + relativeSubfolder)) return;
   std::string folder = batch.outputFolder;

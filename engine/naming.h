@@ -39,6 +39,25 @@ bool NeedsFrameMarker(const Settings& settings, int selectedPageCount);
 // Inserts "[pageNumber]" before the last extension.size() + 1 characters of the path.
 std::string AddFrameMarker(const std::string& path, int pageNumber, std::string_view extension);
 
+// A path with " (number)" put before the extension of its file name (at the end when the
+// name has none): "a.jpg" as number 2 is "a (2).jpg". Number 1 leaves it as it is.
+std::string NumberedName(const std::string& path, int number);
+
+// Where a staged page goes when its file is given `number`: the number goes into the
+// page's path before its page marker, so the pages of one file keep their common name.
+std::string NumberedPagePath(const StagedFile& staged, int number, std::string_view extension);
+
+// Why a page may not be written at `path`, whose folder part must be `folder` (the output
+// folder and the kept subfolder): the name the mask gave lies elsewhere (an absolute name,
+// a ".." step, a page marker that landed in the folder part) or names no file. Empty when
+// the path is sound.
+std::string OutputPathProblem(std::string_view path, std::string_view folder);
+
+// Creates the folders between `folder` (which exists) and the file named by `path`, a path
+// below it, one level at a time: a mask may name subfolders ("scans/%filename%.%ext%").
+// False with the reason when one cannot be made.
+bool CreateFoldersForPath(const std::string& path, const std::string& folder, std::string& reason);
+
 // Creates the output folder's copy of the input's relative subfolder, one level at a
 // time. Failures are silent: the save into a missing folder fails on its own.
 void CreateOutputSubfolders(const BatchContext& batch, const std::string& relativeSubfolder);

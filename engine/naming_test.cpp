@@ -17,7 +17,7 @@ struct Naming {
   Settings settings;
   ConversionTarget target{"jpg", FIF_JPEG, 0, true, 0x1005F};
   BatchContext batch{settings, target, "/out/"};
-  ConversionContext context{batch, "/in/Photo.TIF", "", FileCounters{7, 1}, {}, {}, {}, {}};
+  ConversionContext context{batch, "/in/Photo.TIF", "", FileCounters{7, 1}, {}, {}, {}, {}, {}};
 
   std::string Mask(const std::string& mask) {
     settings.advanced.filenameMask = mask;

@@ -101,7 +101,8 @@ TEST(PageLimit, APageAboveTheBatchLimitFailsAloneWithItsReason) {
 }
 
 // A header that declares 100000 x 100000 pixels on the first of two pages: that page is
-// refused before anything is allocated, and the second page still converts.
+// refused before anything is allocated, and the second page still converts and stays
+// written, while the file as a whole is not reported as converted.
 TEST(PageLimit, AHugeDeclaredPageDoesNotStopTheNextPage) {
   Batch b;
   std::string bytes;
@@ -113,7 +114,8 @@ TEST(PageLimit, AHugeDeclaredPageDoesNotStopTheNextPage) {
   const FileResult result = b.Convert(path);
   EXPECT_TRUE(Mentions(result.diagnostics, "page 1: page of 100000 x 100000 pixels"))
       << ::testing::PrintToString(result.diagnostics);
-  ASSERT_TRUE(result.converted);
+  EXPECT_FALSE(result.converted);
+  EXPECT_TRUE(result.reason.starts_with("page 1: page of 100000 x 100000 pixels")) << result.reason;
   ASSERT_EQ(result.writtenPaths.size(), 1u);
   EXPECT_LE(fixtures::PatternDifference(result.writtenPaths[0], fixtures::PageKind::BilevelMinIsWhiteG4, 1),
             12);

@@ -65,12 +65,22 @@ Bitmap PageSource::OldJpegFallback(int index, const Bitmap& decoded, Diagnostics
 Bitmap PageSource::LoadWithLibtiff(int index, DiagnosticsCapture& diagnostics) {
   std::vector<std::string> messages;
   Bitmap image = DecodeTiffPage(path_, index, messages, TiffDecodeLimits{maxDecodedBytes_});
-  for (const std::string& message : messages) diagnostics.Add(message);
+  for (const std::string& message : messages) {
+    diagnostics.Add(message);
+    if (loadError_.empty() && message.starts_with("libtiff error")) loadError_ = message;
+  }
   if (image) diagnostics.Add("decoded with libtiff");
   return image;
 }
 
 Bitmap PageSource::Load(int index, DiagnosticsCapture& diagnostics) {
+  loadError_.clear();
+  Bitmap image = LoadUpright(index, diagnostics);
+  if (!image && loadError_.empty()) loadError_ = "the page could not be decoded";
+  return image;
+}
+
+Bitmap PageSource::LoadUpright(int index, DiagnosticsCapture& diagnostics) {
   TiffPageFacts facts;
   const bool known = tiff_.Facts(index, facts);
   for (const std::string& message : tiff_.TakeMessages()) diagnostics.Add(message);
@@ -79,20 +89,29 @@ Bitmap PageSource::Load(int index, DiagnosticsCapture& diagnostics) {
     if (const std::string refusal = PageSizeRefusal(DeclaredPageOf(facts), maxDecodedBytes_);
         !refusal.empty()) {
       diagnostics.Add(refusal);
+      loadError_ = refusal;
       sourceDepth_ = 0;
       return Bitmap();
     }
   }
   Bitmap image;
   if (!libtiffOnly_ && (!known || !ShouldPreferLibtiff(facts))) {
+    diagnostics.ResetErrors();
     image = LoadWithFreeImage(index);
-    if (Bitmap fallback = OldJpegFallback(index, image, diagnostics)) image = std::move(fallback);
+    if (diagnostics.errorCount() > 0) loadError_ = diagnostics.firstError();
+    if (Bitmap fallback = OldJpegFallback(index, image, diagnostics)) {
+      // The embedded stream is the page; what FreeImage said of the strips is not about it.
+      image = std::move(fallback);
+      loadError_.clear();
+    }
   }
   // No image, or one the stages and the output depth conversion cannot take (a JPEG is
   // written at 8 or 24 bits): libtiff decodes the page instead.
   sourceDepth_ = static_cast<int>(image.bpp());
   if (!image || image.width() == 0 || image.height() == 0 || !CanReachOutputDepth(image.get(), 8)) {
     if (image) diagnostics.Add("FreeImage gave a page of a pixel type the stages cannot use");
+    // Only the decoder whose page is used answers for it.
+    loadError_.clear();
     image = LoadWithLibtiff(index, diagnostics);
     sourceDepth_ =
         known && image ? facts.bitsPerSample * facts.samplesPerPixel : static_cast<int>(image.bpp());

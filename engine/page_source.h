@@ -34,11 +34,17 @@ class PageSource {
   // automatic output depth is chosen from this.
   int SourceDepth() const { return sourceDepth_; }
 
+  // Why the page last loaded is not the picture the file holds: the first error its decoder
+  // reported (a strip that could not be read, data cut short), or why no image came at all.
+  // Empty when it decoded cleanly.
+  const std::string& LoadError() const { return loadError_; }
+
  private:
   std::string SizeRefusal(int index);  // empty when the page may be decoded
   Bitmap LoadWithFreeImage(int index);
   Bitmap OldJpegFallback(int index, const Bitmap& decoded, DiagnosticsCapture& diagnostics);
   Bitmap LoadWithLibtiff(int index, DiagnosticsCapture& diagnostics);
+  Bitmap LoadUpright(int index, DiagnosticsCapture& diagnostics);
 
   std::string path_;
   TiffFileProbe tiff_;  // the page's tags: orientation, and whether FreeImage reads it right
@@ -46,6 +52,7 @@ class PageSource {
   Bitmap single_;  // the file loaded as one image when it cannot be opened page by page
   int pageCount_ = 0;
   int sourceDepth_ = 0;
+  std::string loadError_;
   bool libtiffOnly_ = false;
   std::uint64_t maxDecodedBytes_ = kDefaultMaxDecodedPageBytes;
   std::optional<std::string> bytes_;  // the whole file, read once when a fallback needs it

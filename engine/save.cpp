@@ -15,38 +15,45 @@ bool ReplacesInput(const std::string& path, const BatchContext& batch) {
   return batch.inputs->Contains(path) || InputGuard(*batch.inputs).Protects(path);
 }
 
-SaveOutcome StagePage(const std::string& path, std::string_view bytes, const OutputStaging& staging) {
+SaveOutcome StagePage(const PageDestination& destination, std::string_view bytes,
+                      const OutputStaging& staging, std::string* systemError) {
+  const std::string& path = destination.path;
   if (staging.beforeWriting) {
     const std::size_t slash = path.rfind('/');
     staging.beforeWriting(slash == std::string::npos ? std::string() : path.substr(0, slash + 1));
   }
-  const std::optional<std::string> temporary = WriteTemporaryFileBeside(path, bytes, staging.tag);
+  std::optional<std::string> temporary = WriteTemporaryFileBeside(path, bytes, staging.tag, systemError);
   if (!temporary) return SaveOutcome::WriteFailed;
-  if (staging.staged) staging.staged(*temporary, path);
+  if (staging.staged)
+    staging.staged(StagedFile{std::move(*temporary), path, destination.unmarkedPath, destination.markerPage});
   return SaveOutcome::Saved;
 }
 
-SaveOutcome Store(std::string_view bytes, const std::string& path, const BatchContext& batch) {
-  if (batch.staging != nullptr) return StagePage(path, bytes, *batch.staging);
-  return WriteFileAtomically(path, bytes) ? SaveOutcome::Saved : SaveOutcome::WriteFailed;
+SaveOutcome Store(std::string_view bytes, const PageDestination& destination, const BatchContext& batch,
+                  std::string* systemError) {
+  if (batch.staging != nullptr) return StagePage(destination, bytes, *batch.staging, systemError);
+  return WriteFileAtomically(destination.path, bytes, systemError) ? SaveOutcome::Saved
+                                                                   : SaveOutcome::WriteFailed;
 }
 
 }  // namespace
 
-SaveOutcome SavePage(const Bitmap& image, const std::string& path, const BatchContext& batch) {
+SaveOutcome SavePage(const Bitmap& image, const PageDestination& destination, const BatchContext& batch,
+                     std::string* systemError) {
   if (!image) return SaveOutcome::NoImage;
-  if (ReplacesInput(path, batch)) return SaveOutcome::ReplacesInput;
+  if (ReplacesInput(destination.path, batch)) return SaveOutcome::ReplacesInput;
   MemoryStream encoded = MemoryStream::ForWriting();
   const auto format = static_cast<FREE_IMAGE_FORMAT>(batch.target.formatId);
   if (!encoded || !FreeImage_SaveToMemory(format, image.get(), encoded.get(), batch.target.saveFlags)) {
     return SaveOutcome::EncodeFailed;
   }
-  return Store(encoded.Bytes(), path, batch);
+  return Store(encoded.Bytes(), destination, batch, systemError);
 }
 
-SaveOutcome SaveEncodedPage(std::string_view bytes, const std::string& path, const BatchContext& batch) {
-  if (ReplacesInput(path, batch)) return SaveOutcome::ReplacesInput;
-  return Store(bytes, path, batch);
+SaveOutcome SaveEncodedPage(std::string_view bytes, const PageDestination& destination,
+                            const BatchContext& batch, std::string* systemError) {
+  if (ReplacesInput(destination.path, batch)) return SaveOutcome::ReplacesInput;
+  return Store(bytes, destination, batch, systemError);
 }
 
 std::string_view DescribeSaveOutcome(SaveOutcome outcome) {
@@ -60,7 +67,7 @@ std::string_view DescribeSaveOutcome(SaveOutcome outcome) {
     case SaveOutcome::EncodeFailed:
       return "the image could not be encoded";
     case SaveOutcome::WriteFailed:
-      return "the file could not be written";
+      return "cannot write";
   }
   return {};
 }

@@ -19,9 +19,19 @@ enum class SaveOutcome {
   WriteFailed,    // the file system refused (missing folder, rights, space)
 };
 
-SaveOutcome SavePage(const Bitmap& image, const std::string& path, const BatchContext& batch);
+// Where a page goes, and how its path was made (see StagedFile).
+struct PageDestination {
+  std::string path;
+  std::string unmarkedPath;
+  int markerPage = 0;
+};
+
+// `systemError`, when given, receives the file system's reason for a WriteFailed.
+SaveOutcome SavePage(const Bitmap& image, const PageDestination& destination, const BatchContext& batch,
+                     std::string* systemError = nullptr);
 // The same for a page that is already encoded in the target's format.
-SaveOutcome SaveEncodedPage(std::string_view bytes, const std::string& path, const BatchContext& batch);
+SaveOutcome SaveEncodedPage(std::string_view bytes, const PageDestination& destination,
+                            const BatchContext& batch, std::string* systemError = nullptr);
 
 // A short reason for the diagnostics; empty for Saved.
 std::string_view DescribeSaveOutcome(SaveOutcome outcome);

@@ -2,12 +2,17 @@
 
 #include <algorithm>
 #include <optional>
+#include <utility>
+#include <vector>
 
 #include "engine/convert.h"
 #include "engine/counters.h"
 #include "engine/input_guard.h"
+#include "engine/naming.h"
+#include "engine/output_commit.h"
 #include "formats/signature.h"
 #include "platform/clock.h"
+#include "platform/temporary_files.h"
 
 namespace rastrel {
 
@@ -20,6 +25,17 @@ int ConvertWorker(const BatchContext& batch, BatchStatus& status, FileCounters& 
     guard.emplace(*local.inputs);
     local.inputGuard = &*guard;
   }
+
+  // Pages are staged and moved into place file by file, so that names are settled as the
+  // worker processes' coordinator settles them.
+  std::vector<StagedFile> staged;
+  OutputStaging staging;
+  staging.staged = [&staged](const StagedFile& file) {
+    TrackTemporaryFile(file.temporaryPath);
+    staged.push_back(file);
+  };
+  local.staging = &staging;
+  OutputCommit commit(local);
 
   int count = 0;
   int converted = 0;
@@ -44,10 +60,16 @@ int ConvertWorker(const BatchContext& batch, BatchStatus& status, FileCounters& 
 
       const std::int64_t started = MonotonicMilliseconds();
       report.result = ConvertInputFile(local, entry, counters);
+      report.result.staged = std::exchange(staged, {});
+      if (std::string notice = commit.MoveIntoPlace(entry.path, report.result); !notice.empty())
+        report.notices.push_back(std::move(notice));
       if (report.result.converted) {
         if (local.debug) report.consoleLines.push_back(kSavedAsLine + report.result.outputPath);
         ++converted;
         last = std::max<std::int64_t>(MonotonicMilliseconds() - started, 1000);
+        ConversionContext stamped{local, entry.path, entry.relativeSubfolder, counters, {}, {}, {}, {}, {}};
+        stamped.writtenPaths = report.result.writtenPaths;
+        StampOutputFileTime(stamped);
         AdvanceFileCounters(counters);
       } else {
         if (local.debug) report.consoleLines.push_back(kConvertErrorLine);

@@ -19,7 +19,11 @@ struct FileReport {
   std::string inputPath;
   // Lines for standard output: empty unless the batch runs in debug mode.
   std::vector<std::string> consoleLines;
-  // result.diagnostics are for standard error, in debug mode only.
+  // Lines for standard error in every mode but quiet: what the batch did differently from
+  // what was asked (a name taken by an earlier file, numbered).
+  std::vector<std::string> notices;
+  // result.diagnostics are for standard error, in debug mode only; result.reason names why
+  // a file was not converted.
   FileResult result;
 };
 

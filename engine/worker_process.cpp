@@ -53,19 +53,19 @@ FileResult ConvertJob(const WorkerBatch& worker, const WorkerJob& job) {
   staging.beforeWriting = [&](const std::string& folder) {
     if (announced.insert(folder).second) Send(EncodeFolderNotice({job.position, folder}));
   };
-  staging.staged = [&](const std::string& temporaryPath, const std::string& path) {
-    staged.push_back({temporaryPath, path});
-  };
+  staging.staged = [&](const StagedFile& file) { staged.push_back(file); };
   batch.staging = &staging;
 
   if (!worker.overlay) {
     FileResult failed;
+    failed.reason = worker.overlayError;
     failed.diagnostics.push_back(worker.overlayError);
     return failed;
   }
   const InjectedFault fault = FaultForInput(job.entry.path);
   if (std::optional<std::string> failure = ActOutFault(fault, job.entry.path)) {
     FileResult failed;
+    failed.reason = *failure;
     failed.diagnostics.push_back(std::move(*failure));
     return failed;
   }

@@ -1,5 +1,7 @@
 #include "engine/worker_protocol.h"
 
+#include <limits>
+
 #include "engine/settings_wire.h"
 #include "engine/wire_format.h"
 
@@ -93,6 +95,7 @@ std::string EncodeResult(const WorkerResult& result) {
   const FileResult& file = result.result;
   w.U64(result.position);
   w.Bool(file.converted);
+  w.Text(file.reason);
   w.Text(file.outputPath);
   w.Texts(file.writtenPaths);
   w.Texts(file.diagnostics);
@@ -100,6 +103,8 @@ std::string EncodeResult(const WorkerResult& result) {
   for (const StagedFile& staged : file.staged) {
     w.Text(staged.temporaryPath);
     w.Text(staged.path);
+    w.Text(staged.unmarkedPath);
+    w.U64(static_cast<std::uint64_t>(staged.markerPage));
   }
   return Framed(MessageKind::Result, w);
 }
@@ -110,6 +115,7 @@ std::optional<WorkerResult> DecodeResult(std::string_view payload) {
   FileResult& file = result.result;
   result.position = r.U64();
   file.converted = r.Bool();
+  file.reason = r.Text();
   file.outputPath = r.Text();
   file.writtenPaths = r.Texts();
   file.diagnostics = r.Texts();
@@ -119,6 +125,10 @@ std::optional<WorkerResult> DecodeResult(std::string_view payload) {
     StagedFile staged;
     staged.temporaryPath = r.Text();
     staged.path = r.Text();
+    staged.unmarkedPath = r.Text();
+    const std::uint64_t marker = r.U64();
+    if (marker > static_cast<std::uint64_t>(std::numeric_limits<int>::max())) return std::nullopt;
+    staged.markerPage = static_cast<int>(marker);
     file.staged.push_back(std::move(staged));
   }
   if (!r.Finished()) return std::nullopt;

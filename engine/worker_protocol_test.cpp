@@ -33,8 +33,9 @@ TEST(WorkerProtocol, MessagesSurviveAnySplitOfTheStream) {
   result.result.outputPath = "/out/x.jpg";
   result.result.writtenPaths = {"/out/x[1].jpg", "/out/x[2].jpg"};
   result.result.diagnostics = {"page 2: warning", ""};
-  result.result.staged = {{"/out/.~rastrel-c1j2-aaaaaa", "/out/x[1].jpg"},
-                          {"/out/.~rastrel-c1j2-bbbbbb", "/out/x[2].jpg"}};
+  result.result.reason = "page 3: libtiff error: LZWDecode: Not enough data";
+  result.result.staged = {{"/out/.~rastrel-c1j2-aaaaaa", "/out/x[1].jpg", "/out/x.jpg", 1},
+                          {"/out/.~rastrel-c1j2-bbbbbb", "/out/x[2].jpg", "/out/x.jpg", 2}};
 
   const std::string stream =
       EncodeJob(job) + EncodeReady() + EncodeFolderNotice({70000, "/out/"}) + EncodeResult(result);
@@ -58,6 +59,9 @@ TEST(WorkerProtocol, MessagesSurviveAnySplitOfTheStream) {
     EXPECT_EQ(got->result.diagnostics, result.result.diagnostics);
     ASSERT_EQ(got->result.staged.size(), 2u);
     EXPECT_EQ(got->result.staged[1].temporaryPath, "/out/.~rastrel-c1j2-bbbbbb");
+    EXPECT_EQ(got->result.reason, result.result.reason);
+    EXPECT_EQ(got->result.staged[1].unmarkedPath, "/out/x.jpg");
+    EXPECT_EQ(got->result.staged[1].markerPage, 2);
     EXPECT_EQ(got->result.staged[1].path, "/out/x[2].jpg");
   }
 }

@@ -33,8 +33,8 @@ int CompareFolded(std::string_view a, std::string_view b) {
 // A folder's entries in name order, letters compared without case and then byte for byte:
 // the order a file manager shows and the one "%n%" numbers follow, the same on every run
 // whatever order the file system keeps them in.
-std::vector<DirEntry> ListFolderInNameOrder(const std::string& folder) {
-  std::vector<DirEntry> entries = ListFolder(folder);
+std::vector<DirEntry> ListFolderInNameOrder(const std::string& folder, std::string* error = nullptr) {
+  std::vector<DirEntry> entries = ListFolder(folder, error);
   std::sort(entries.begin(), entries.end(), [](const DirEntry& a, const DirEntry& b) {
     const int folded = CompareFolded(a.name, b.name);
     return folded != 0 ? folded < 0 : a.name < b.name;
@@ -83,7 +83,7 @@ class FolderWalk {
     // An explicit stack: the depth of a tree is the file system's business, not the
     // thread stack's.
     std::vector<Level> stack;
-    stack.push_back({root, ListFolderInNameOrder(root), 0});
+    stack.push_back({root, List(root), 0});
     int added = 0;
     while (!stack.empty()) {
       Level& level = stack.back();
@@ -97,11 +97,19 @@ class FolderWalk {
         if (AddInputFile(collection_, path)) ++added;
       } else if (FirstVisit(entry.device, entry.inode)) {
         path += '/';
-        std::vector<DirEntry> entries = ListFolderInNameOrder(path);
+        std::vector<DirEntry> entries = List(path);
         stack.push_back({std::move(path), std::move(entries), 0});  // `level` is stale now
       }
     }
     return added;
+  }
+
+  // The folder's entries; one that cannot be listed is recorded as skipped.
+  std::vector<DirEntry> List(const std::string& folder) {
+    std::string error;
+    std::vector<DirEntry> entries = ListFolderInNameOrder(folder, &error);
+    if (entries.empty() && !error.empty()) collection_.skipped.push_back({folder, std::move(error)});
+    return entries;
   }
 
  private:
@@ -149,8 +157,12 @@ bool AddInputFile(InputCollection& collection, const std::string& path) {
   if (FileNameOf(path).starts_with(kTemporaryFilePrefix)) return false;
   if (!IsAcceptedExtension(LowerExtension(path))) return false;
   if (collection.inputs.Contains(path)) return false;
-  // Empty, missing or not a file at all (a folder, a pipe): nothing to convert.
-  if (FileSize(path) <= 0) return false;
+  // Empty, missing or not a file at all (a folder, a pipe): nothing to convert. The reason is
+  // looked up only then, so the walk of a sound tree costs no more than it did.
+  if (FileSize(path) <= 0) {
+    collection.skipped.push_back({path, FileReadProblem(path)});
+    return false;
+  }
   collection.inputs.Add(path, RelativeSubfolder(path, collection.inputFolder));
   if (collection.onAdded) collection.onAdded(path, collection.inputFolder);
   return true;
@@ -181,8 +193,7 @@ void ImportFolder(InputCollection& collection, BatchStatus& status) {
     const std::string& root = collection.inputFolder;
     FolderWalk walk(collection);
     // The root counts as visited, so a link inside the tree that leads back to it ends.
-    const std::vector<DirEntry> entries =
-        walk.Enter(root) ? ListFolderInNameOrder(root) : std::vector<DirEntry>{};
+    const std::vector<DirEntry> entries = walk.Enter(root) ? walk.List(root) : std::vector<DirEntry>{};
     for (const DirEntry& entry : entries) {
       if (!status.KeepGoing()) break;
       CountTopLevelEntry(status);
@@ -200,20 +211,35 @@ void ImportFolder(InputCollection& collection, BatchStatus& status) {
 void ImportList(InputCollection& collection, const std::string& listPath, BatchStatus& status) {
   int added = 0;
   LineReader reader;
-  if (reader.Open(listPath)) {
+  if (!reader.Open(listPath)) {
+    std::string problem = FileReadProblem(listPath);
+    collection.skipped.push_back(
+        {listPath, problem.empty() ? "the list cannot be read" : std::move(problem)});
+  } else {
     FolderWalk walk(collection);
     std::string line;
     bool truncated = false;
     bool first = true;
+    std::size_t lineNumber = 0;
     while (status.KeepGoing() && reader.Next(line, truncated)) {
+      ++lineNumber;
       if (first && line.starts_with("\xEF\xBB\xBF")) line.erase(0, 3);
       first = false;
       TrimSpaces(line);
       // A NUL cannot be part of a path: such a line (a file in UTF-16, say) would otherwise
       // be cut at the NUL and might name "/" or some other folder never listed.
-      if (line.empty() || truncated || line.find('\0') != std::string::npos) continue;
+      if (line.empty()) continue;
+      if (truncated || line.find('\0') != std::string::npos) {
+        collection.skipped.push_back(
+            {listPath + ":" + std::to_string(lineNumber),
+             truncated ? "the line is too long to name a file" : "the line holds a NUL byte"});
+        continue;
+      }
       const std::int64_t size = FileSize(line);
-      if (size == kFileMissing) continue;
+      if (size == kFileMissing) {
+        collection.skipped.push_back({line, FileReadProblem(line)});
+        continue;
+      }
       CountTopLevelEntry(status);
       if (size == kFileIsFolder) {
         added += walk.Walk(WithTrailingSlash(line));

@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 #include <thread>
+#include <utility>
+#include <vector>
 
 #include "formats/batch_status.h"
 #include "formats/input_map.h"
@@ -19,14 +21,26 @@ using AddedFileHook = std::function<void(const std::string& path, const std::str
 
 // What an import works on. While an import thread runs, it alone touches the map; the
 // starter only reads the batch status.
+// Something the user named that did not become an input: a folder that cannot be listed, a
+// list line naming nothing, a file that cannot be read. The batch did not convert what it
+// was asked to, so whoever runs it says so.
+struct SkippedInput {
+  std::string path;
+  std::string reason;
+};
+
 struct InputCollection {
+  InputCollection(InputMap& map, std::string folder = {}, AddedFileHook hook = {})
+      : inputs(map), inputFolder(std::move(folder)), onAdded(std::move(hook)) {}
+
   InputMap& inputs;
-  std::string inputFolder;  // root of the last folder import, ends in '/', or empty
-  AddedFileHook onAdded;    // empty on the console
+  std::string inputFolder;            // root of the last folder import, ends in '/', or empty
+  AddedFileHook onAdded;              // empty on the console
+  std::vector<SkippedInput> skipped;  // in the order they were met
 };
 
 // True when the file was added: it is not empty, its extension is accepted and it is not
-// listed yet.
+// listed yet. A file of an accepted extension that cannot be read is recorded as skipped.
 bool AddInputFile(InputCollection& collection, const std::string& path);
 
 // The folder part of `path` below `inputFolder` ("2023/may/" for /photos/2023/may/a.tif

@@ -28,7 +28,7 @@ struct Stage {
   }
   Bitmap Run(Bitmap page) {
     BatchContext batch{settings, target, "/out/", false, nullptr, nullptr};
-    ConversionContext context{batch, "/in/Scan.TIF", "", {}, {}, "", {}, {}};
+    ConversionContext context{batch, "/in/Scan.TIF", "", {}, {}, "", {}, {}, {}};
     const int w = static_cast<int>(page.width());
     const int h = static_cast<int>(page.height());
     return ApplyWatermark(std::move(page), w, h, context, resources.get());
@@ -197,7 +197,7 @@ TEST(ExpandWatermarkText, ReplacesPlaceholdersOfTheCurrentPage) {
   ConversionTarget target;
   target.extension = "jpg";
   BatchContext batch{settings, target, "/out/", false, nullptr, nullptr};
-  ConversionContext context{batch, "/in/Scan.TIF", "", {}, {}, "", {}, {}};
+  ConversionContext context{batch, "/in/Scan.TIF", "", {}, {}, "", {}, {}, {}};
   context.counters.fileCounter = 7;
   context.page.width = 640;
   context.page.height = 480;

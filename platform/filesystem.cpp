@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <climits>
 #include <cstdio>
+#include <cstring>
 #include <random>
 
 #include "platform/pipe.h"
@@ -25,10 +26,40 @@ std::int64_t FileSize(const std::string& path) {
 
 bool IsFolder(const std::string& path) { return FileSize(path) == kFileIsFolder; }
 
-std::vector<DirEntry> ListFolder(const std::string& folder) {
+std::string SystemErrorText(int errorNumber) {
+  char buffer[256];
+  // The GNU variant: returns the text, which may or may not be in the buffer.
+  return ::strerror_r(errorNumber, buffer, sizeof buffer);
+}
+
+namespace {
+
+void SetError(std::string* error, int errorNumber) {
+  if (error != nullptr) *error = SystemErrorText(errorNumber);
+}
+
+}  // namespace
+
+std::string FileReadProblem(const std::string& path) {
+  struct stat st {};
+  if (path.empty()) return SystemErrorText(ENOENT);
+  if (::stat(path.c_str(), &st) != 0) return SystemErrorText(errno);
+  if (S_ISDIR(st.st_mode)) return "is a folder";
+  if (!S_ISREG(st.st_mode)) return "is not a regular file";
+  // Opened, not judged by the mode bits: access lists and the rights of root decide.
+  UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+  if (!fd) return SystemErrorText(errno);
+  if (st.st_size == 0) return "is empty";
+  return {};
+}
+
+std::vector<DirEntry> ListFolder(const std::string& folder, std::string* error) {
   std::vector<DirEntry> entries;
   DIR* dir = ::opendir(folder.empty() ? "." : folder.c_str());
-  if (dir == nullptr) return entries;
+  if (dir == nullptr) {
+    SetError(error, errno);
+    return entries;
+  }
   const int dirFd = ::dirfd(dir);
   while (const dirent* e = ::readdir(dir)) {
     std::string name = e->d_name;
@@ -53,9 +84,16 @@ std::optional<std::pair<std::uint64_t, std::uint64_t>> FolderIdentity(const std:
   return std::make_pair(static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino));
 }
 
-bool CreateFolder(const std::string& path) {
+bool CreateFolder(const std::string& path, std::string* error) {
   if (::mkdir(path.c_str(), 0777) == 0) return true;
-  return errno == EEXIST && IsFolder(path);
+  const int failure = errno;
+  if (failure == EEXIST) {
+    if (IsFolder(path)) return true;
+    SetError(error, ENOTDIR);
+    return false;
+  }
+  SetError(error, failure);
+  return false;
 }
 
 std::optional<std::string> ReadWholeFile(const std::string& path) {
@@ -105,18 +143,24 @@ mode_t ProcessUmask() {
 // The complete, flushed bytes under a temporary name, remembered as debris to remove if
 // the process is ended before the caller is done with it.
 std::optional<std::string> WriteTrackedTemporaryFile(const std::string& path, std::string_view bytes,
-                                                     std::string_view tag) {
+                                                     std::string_view tag, std::string* error) {
   // The temporary name starts with ".~" so that a folder walk never mistakes it for an input.
   std::string temp = FolderOf(path) + std::string(kTemporaryFilePrefix);
   if (!tag.empty()) temp.append(tag).push_back('-');
   temp += "XXXXXX";
   UniqueFd fd = CreateTrackedTemporaryFile(temp);
-  if (!fd) return std::nullopt;
+  if (!fd) {
+    SetError(error, errno);
+    return std::nullopt;
+  }
   // mkostemp creates 0600; give the file the mode an ordinary create would have.
-  const bool ok =
-      WriteAllBytes(fd.get(), bytes) && ::fchmod(fd.get(), 0666 & ~ProcessUmask()) == 0 && ::fsync(fd.get()) == 0;
+  const bool ok = WriteAllBytes(fd.get(), bytes) && ::fchmod(fd.get(), 0666 & ~ProcessUmask()) == 0 &&
+                  ::fsync(fd.get()) == 0;
+  int failure = ok ? 0 : errno;
   const bool closed = ::close(fd.release()) == 0;
+  if (failure == 0 && !closed) failure = errno;
   if (!ok || !closed) {
+    SetError(error, failure);
     ::unlink(temp.c_str());
     ForgetTrackedTemporaryFile(temp);
     return std::nullopt;
@@ -127,25 +171,31 @@ std::optional<std::string> WriteTrackedTemporaryFile(const std::string& path, st
 }  // namespace
 
 std::optional<std::string> WriteTemporaryFileBeside(const std::string& path, std::string_view bytes,
-                                                    std::string_view tag) {
-  std::optional<std::string> temp = WriteTrackedTemporaryFile(path, bytes, tag);
+                                                    std::string_view tag, std::string* error) {
+  std::optional<std::string> temp = WriteTrackedTemporaryFile(path, bytes, tag, error);
   // Handed over complete: whoever moves it into place answers for it from now on.
   if (temp) ForgetTrackedTemporaryFile(*temp);
   return temp;
 }
 
-bool WriteFileAtomically(const std::string& path, std::string_view bytes) {
-  const std::optional<std::string> temp = WriteTrackedTemporaryFile(path, bytes, {});
+bool WriteFileAtomically(const std::string& path, std::string_view bytes, std::string* error) {
+  const std::optional<std::string> temp = WriteTrackedTemporaryFile(path, bytes, {}, error);
   if (!temp) return false;
   const bool moved = ::rename(temp->c_str(), path.c_str()) == 0;
-  if (!moved) ::unlink(temp->c_str());
+  if (!moved) {
+    SetError(error, errno);
+    ::unlink(temp->c_str());
+  }
   ForgetTrackedTemporaryFile(*temp);
   return moved;
 }
 
-bool MoveTemporaryFileInPlace(const std::string& temp, const std::string& path) {
+bool MoveTemporaryFileInPlace(const std::string& temp, const std::string& path, std::string* error) {
   const bool moved = ::rename(temp.c_str(), path.c_str()) == 0;
-  if (!moved) ::unlink(temp.c_str());
+  if (!moved) {
+    SetError(error, errno);
+    ::unlink(temp.c_str());
+  }
   ForgetTrackedTemporaryFile(temp);
   return moved;
 }

@@ -15,6 +15,12 @@ inline constexpr std::int64_t kFileIsFolder = -2;
 
 // Size in bytes, or kFileMissing / kFileIsFolder.
 std::int64_t FileSize(const std::string& path);
+// Why `path` cannot be taken as a file to read: the system's words when it cannot be
+// looked up or opened ("No such file or directory", "Permission denied", "File name too
+// long"), "is a folder", "is not a regular file", "is empty"; empty when it can.
+std::string FileReadProblem(const std::string& path);
+// The system's text for an error number, e.g. "No space left on device".
+std::string SystemErrorText(int errorNumber);
 bool IsFolder(const std::string& path);
 
 struct DirEntry {
@@ -24,19 +30,21 @@ struct DirEntry {
   std::uint64_t inode = 0;
 };
 // Every entry except "." and "..", in the order the file system lists them. Empty when
-// the folder cannot be read.
-std::vector<DirEntry> ListFolder(const std::string& folder);
+// the folder cannot be read; then `error`, when given, says why.
+std::vector<DirEntry> ListFolder(const std::string& folder, std::string* error = nullptr);
 // Device and inode of a folder, to recognise one reached twice through links.
 std::optional<std::pair<std::uint64_t, std::uint64_t>> FolderIdentity(const std::string& folder);
 
-bool CreateFolder(const std::string& path);  // one level; true when it exists afterwards
+// One level; true when it exists afterwards. `error`, when given, receives the reason.
+bool CreateFolder(const std::string& path, std::string* error = nullptr);
 
 std::optional<std::string> ReadWholeFile(const std::string& path);
 
 // Writes the bytes to a temporary file in the target's folder and renames it over the
 // target only after a complete, flushed write; on failure the target is untouched and
 // the temporary file is gone.
-bool WriteFileAtomically(const std::string& path, std::string_view bytes);
+// `error`, when given, receives the system's reason for a failure.
+bool WriteFileAtomically(const std::string& path, std::string_view bytes, std::string* error = nullptr);
 // Every temporary file of an atomic write starts with this name, so that a folder walk
 // can tell it from an input.
 inline constexpr std::string_view kTemporaryFilePrefix = ".~rastrel-";
@@ -45,10 +53,10 @@ inline constexpr std::string_view kTemporaryFilePrefix = ".~rastrel-";
 // else: the complete, flushed bytes under kTemporaryFilePrefix + tag + "-" + a unique part,
 // in the folder of `path`. Returns the temporary path; on failure nothing is left behind.
 std::optional<std::string> WriteTemporaryFileBeside(const std::string& path, std::string_view bytes,
-                                                    std::string_view tag);
+                                                    std::string_view tag, std::string* error = nullptr);
 // The second half: renames `temp` over `path`; on failure the temporary file is removed.
 // Either way a tracked temporary file (platform/temporary_files.h) is forgotten.
-bool MoveTemporaryFileInPlace(const std::string& temp, const std::string& path);
+bool MoveTemporaryFileInPlace(const std::string& temp, const std::string& path, std::string* error = nullptr);
 // True when nothing is left at `path`.
 bool RemoveFile(const std::string& path);
 // Removes the temporary files that writes with `tag` left in `folder` (a writer that died

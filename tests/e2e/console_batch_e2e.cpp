@@ -209,8 +209,11 @@ TEST(ConsoleBatchE2E, FolderTreeWithOneDamagedFileConvertsTheRestKeepsSubfolders
                        "Conversion complete\n"
                        "Files converted: 3 of 4\n");
   EXPECT_EQ(r.exitCode, 1);
-  // Standard error is no terminal here: no progress line, and without -d no diagnostics.
-  EXPECT_EQ(r.err, "");
+  // Standard error is no terminal here: no progress line, and without -d no diagnostics,
+  // only the one line that names the file not converted and why.
+  const std::string damaged = folder.path() + "scans/2023/damaged.tif: not a TIFF file that can be read";
+  EXPECT_TRUE(r.err.starts_with("rastrel: " + damaged)) << r.err;
+  EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
 
   const std::string out = folder.path() + "out/";
   EXPECT_EQ(FilesBelow(out), (std::vector<std::string>{"2023/may/deep.jpg", "2023/wide.jpg", "top.jpg"}));
@@ -263,7 +266,8 @@ TEST(ConsoleBatchE2E, ListFileInputsAndSingleFilesLandWhereTheyShould) {
   WritePattern(folder.path() + "c/deeper/three.tif");
   folder.MakeFolder("out");
   // A relative line is read from the working folder, an absolute one as it stands; a
-  // folder line brings its whole tree, and lines naming nothing are skipped.
+  // folder line brings its whole tree, and lines naming nothing are skipped, said on
+  // standard error and in the exit code, while the counts stay as they are.
   folder.Write("list.lst", "a/one.tif\n" + folder.path() + "b/two.tif\nmissing.tif\n\nc\n");
   folder.Write("empty.txt", "missing.tif\nalso/missing.tif\n");
 
@@ -272,7 +276,8 @@ TEST(ConsoleBatchE2E, ListFileInputsAndSingleFilesLandWhereTheyShould) {
       listed.out.ends_with("Import complete, new files added: 3\nConverting...\n"
                            "Conversion complete\nFiles converted: 3 of 3\n"))
       << listed.out;
-  EXPECT_EQ(listed.exitCode, 0);
+  EXPECT_EQ(listed.err, "rastrel: missing.tif: No such file or directory\n");
+  EXPECT_EQ(listed.exitCode, 1);
   EXPECT_EQ(FilesBelow(folder.path() + "out"), (std::vector<std::string>{"one.jpg", "three.jpg", "two.jpg"}));
 
   const ProgramResult nothing = Rastrel(folder, {"-q", "-i", "empty.txt", "-o", "out"});

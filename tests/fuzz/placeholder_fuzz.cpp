@@ -24,7 +24,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   target.extension = fields[3];
   rastrel::BatchContext batch{settings, target, "/out/"};
   rastrel::ConversionContext context{
-      batch, "/in/" + fields[2], "sub/", rastrel::FileCounters{42, 7}, {}, {}, {}, {}};
+      batch, "/in/" + fields[2], "sub/", rastrel::FileCounters{42, 7}, {}, {}, {}, {}, {}};
   context.page = rastrel::PageFacts{8, 640, 480, 2, 24};
 
   const std::string path = rastrel::BuildOutputPath(context);
