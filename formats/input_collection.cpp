@@ -2,11 +2,14 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <optional>
+#include <string_view>
 #include <unordered_set>
 #include <utility>
 #include <vector>
 
 #include "formats/format_registry.h"
+#include "platform/bounded_read.h"
 #include "platform/filesystem.h"
 #include "platform/line_reader.h"
 
@@ -142,15 +145,30 @@ void TrimSpaces(std::string& line) {
   line.erase(0, first);
 }
 
+// The first bytes of a TIFF file, classic or big, in either byte order.
+bool StartsLikeTiff(const std::string& path) {
+  const std::optional<BoundedRead> head = ReadFileUpTo(path, 4);
+  if (!head) return false;
+  using namespace std::string_view_literals;
+  for (const std::string_view magic : {"II*\0"sv, "MM\0*"sv, "II+\0"sv, "MM\0+"sv}) {
+    if (head->bytes == magic) return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 bool AddInputFile(InputCollection& collection, const std::string& path) {
-  // Cheapest refusals first; the outcome does not depend on their order.
+  // Cheapest refusals first.
   if (FileNameOf(path).starts_with(kTemporaryFilePrefix)) return false;
-  if (!IsAcceptedExtension(LowerExtension(path))) return false;
+  const std::string extension = LowerExtension(path);
+  if (!extension.empty() && !IsAcceptedExtension(extension)) return false;
   if (collection.inputs.Contains(path)) return false;
   // Empty, missing or not a file at all (a folder, a pipe): nothing to convert.
   if (FileSize(path) <= 0) return false;
+  // A name without an extension says nothing about the file: its first bytes decide. Read
+  // only now that it is known to hold something, as opening a pipe would wait for a writer.
+  if (extension.empty() && !StartsLikeTiff(path)) return false;
   collection.inputs.Add(path, RelativeSubfolder(path, collection.inputFolder));
   if (collection.onAdded) collection.onAdded(path, collection.inputFolder);
   return true;

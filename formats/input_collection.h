@@ -1,6 +1,6 @@
 // Turning what the user names as input (a file, a list file, a folder tree) into the
 // entries of the next batch. Everything ends in AddInputFile, which filters by extension
-// and refuses duplicates.
+// (by the first bytes for a name without one) and refuses duplicates.
 #pragma once
 
 #include <functional>
@@ -25,8 +25,8 @@ struct InputCollection {
   AddedFileHook onAdded;    // empty on the console
 };
 
-// True when the file was added: it is not empty, its extension is accepted and it is not
-// listed yet.
+// True when the file was added: it is not empty, its extension is accepted (or it has
+// none and begins like a TIFF file) and it is not listed yet.
 bool AddInputFile(InputCollection& collection, const std::string& path);
 
 // The folder part of `path` below `inputFolder` ("2023/may/" for /photos/2023/may/a.tif

@@ -43,11 +43,17 @@ TEST(AddInputFile, FiltersByContentExtensionAndDuplicates) {
   tmp.Write("d.jpg", "x");
   tmp.Write("e.tif.bak", "x");
   tmp.Write("noext", "x");
+  // Without an extension the first bytes decide: a TIFF header in either byte order.
+  tmp.Write("scan", std::string("II*\0\x08\0\0\0", 8));
+  tmp.Write("SCAN2", std::string("MM\0*\0\0\0\x08", 8));
+  tmp.Write("short", "II*");
+  tmp.Write("trailing.", std::string("II*\0\x08\0\0\0", 8));
   tmp.Write("x.tif/readme", "x");  // a folder with an accepted extension
   tmp.Write(".~rastrel-Ab12Cd.tif", "x");
   tmp.Link("link.tif", root + "a.tif");
   tmp.Link("dangling.tif", root + "gone.tif");
   ::mkfifo((root + "pipe.tif").c_str(), 0600);
+  ::mkfifo((root + "pipe").c_str(), 0600);  // would hang a reader that opened it
 
   InputMap map;
   std::vector<std::string> hooked;
@@ -65,6 +71,8 @@ TEST(AddInputFile, FiltersByContentExtensionAndDuplicates) {
       {"noext", false},        {"x.tif", false},    {"x.tif/readme", false},
       {"missing.tif", false},  {"a.tif", false},    {"link.tif", true},
       {"dangling.tif", false}, {"pipe.tif", false}, {".~rastrel-Ab12Cd.tif", false},
+      {"scan", true},          {"SCAN2", true},     {"short", false},
+      {"trailing.", true},     {"pipe", false},
   };
   std::vector<std::string> expected;
   for (const Case& c : cases) {

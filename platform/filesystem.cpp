@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <climits>
 #include <cstdio>
+#include <cstring>
 #include <random>
 
 #include "platform/pipe.h"
@@ -24,6 +25,19 @@ std::int64_t FileSize(const std::string& path) {
 }
 
 bool IsFolder(const std::string& path) { return FileSize(path) == kFileIsFolder; }
+
+PathLook LookAtPath(const std::string& path) {
+  PathLook look;
+  struct stat st {};
+  if (path.empty()) {
+    look.reason = std::strerror(ENOENT);
+  } else if (::stat(path.c_str(), &st) != 0) {
+    look.reason = std::strerror(errno);
+  } else {
+    look.kind = S_ISDIR(st.st_mode) ? PathKind::Folder : PathKind::File;
+  }
+  return look;
+}
 
 std::vector<DirEntry> ListFolder(const std::string& folder) {
   std::vector<DirEntry> entries;

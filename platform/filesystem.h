@@ -17,6 +17,18 @@ inline constexpr std::int64_t kFileIsFolder = -2;
 std::int64_t FileSize(const std::string& path);
 bool IsFolder(const std::string& path);
 
+enum class PathKind {
+  Missing,  // nothing can be seen there
+  File,     // anything that is not a folder
+  Folder,
+};
+struct PathLook {
+  PathKind kind = PathKind::Missing;
+  std::string reason;  // Missing only: the system's words for why ("No such file or directory")
+};
+// What is at `path`, links followed. A path ending in '/' is a folder or Missing.
+PathLook LookAtPath(const std::string& path);
+
 struct DirEntry {
   std::string name;
   bool isFolder = false;  // links are followed
