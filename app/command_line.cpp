@@ -209,14 +209,18 @@ std::string ParamValue(const std::vector<std::string>& params, std::size_t posit
   return position < params.size() ? ParamValue(params[position]) : std::string();
 }
 
+FirstAction FirstActionOf(const std::vector<std::string>& params) {
+  return FindFirstAction(ParamName(params, 0)).value_or(FirstAction::None);
+}
+
 CommandLine ParseCommandLine(const std::vector<std::string>& params, const Settings& settings) {
   CommandLine result;
   result.settings = settings;
   if (params.empty()) return result;
 
-  if (const std::optional<FirstAction> action = FindFirstAction(ParamName(params, 0))) {
-    result.action = *action;
-    if (*action == FirstAction::Screenshot) {
+  if (const FirstAction action = FirstActionOf(params); action != FirstAction::None) {
+    result.action = action;
+    if (action == FirstAction::Screenshot) {
       result.runMode = "T";
       result.screenshotFolder = ParamValue(params, 1);
     }

@@ -46,6 +46,10 @@ std::string ParamValue(std::string_view parameter);
 std::string ParamName(const std::vector<std::string>& params, std::size_t position);
 std::string ParamValue(const std::vector<std::string>& params, std::size_t position);
 
+// The action the first parameter asks for, without looking at the rest; None when it asks
+// for none. ParseCommandLine reports the same one.
+FirstAction FirstActionOf(const std::vector<std::string>& params);
+
 // Parses every parameter (the program name excluded). `settings` are the console defaults;
 // options and profiles are applied to a copy that the result carries.
 CommandLine ParseCommandLine(const std::vector<std::string>& params, const Settings& settings);

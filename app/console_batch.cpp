@@ -98,39 +98,38 @@ struct BatchPlan {
   std::string overlayError;  // why `overlay` could not be loaded
 };
 
+// The "Error: " line on standard output, and beside it on standard error which path the
+// system refused and why, when it said why.
+void RefusePath(BatchOutput& out, std::string_view line, const std::string& path, const std::string& reason) {
+  out.Line(line);
+  if (!reason.empty()) out.ErrorLine(PathProblemLine(path, reason));
+}
+
 // Input, output folder and conversion type. False after printing the error line.
 bool ResolveRequestPaths(const ConsoleRequest& request, BatchOutput& out, BatchPlan& plan) {
   out.Debug("Input: " + request.inputText);
-  if (NamesFile(request.inputText)) {
-    plan.inputPath = request.inputText;
-    if (FileSize(plan.inputPath) <= 0) {
-      out.Line("Error: Invalid input file");
-      return false;
-    }
-  } else {
-    const ResolvedFolder input = ResolveFolder(request.inputText, request.workingFolder);
-    if (input.check == FolderCheck::Incorrect) {
-      out.Line("Error: Incorrect input folder");
-      return false;
-    }
-    if (input.check == FolderCheck::Invalid) {
-      out.Line("Error: Invalid input folder");
+  const ResolvedInput input = ResolveInput(request.inputText, request.workingFolder);
+  if (input.folder) {
+    if (!input.exists) {
+      RefusePath(out, "Error: Invalid input folder", input.path, input.reason);
       return false;
     }
     plan.inputFolder = input.path;
+  } else {
+    // An empty file has nothing to convert; the system has no reason to give for it.
+    if (!input.exists || FileSize(input.path) <= 0) {
+      RefusePath(out, "Error: Invalid input file", input.path, input.reason);
+      return false;
+    }
+    plan.inputPath = input.path;
   }
 
-  std::string outputText = request.outputText;
-  if (outputText.empty())
-    outputText = FolderPart(plan.inputFolder.empty() ? plan.inputPath : plan.inputFolder);
+  // Without one, the output folder is the input folder, or the folder of the input file.
+  const std::string outputText = request.outputText.empty() ? FolderPart(input.path) : request.outputText;
   out.Debug("Output: " + outputText);
   const ResolvedFolder output = ResolveFolder(outputText, request.workingFolder);
-  if (output.check == FolderCheck::Incorrect) {
-    out.Line("Error: Incorrect output folder");
-    return false;
-  }
-  if (output.check == FolderCheck::Invalid) {
-    out.Line("Error: Invalid output folder");
+  if (!output.exists) {
+    RefusePath(out, "Error: Invalid output folder", output.path, output.reason);
     return false;
   }
   plan.outputFolder = output.path;
@@ -290,7 +289,7 @@ int ConsoleBatchRun(const ConsoleRequest& request, Settings& settings, Console& 
     }
     added = status.Snapshot().resultCount;
   } else {
-    added = AddInputFile(collection, plan.inputPath) ? 1 : 0;
+    added = AddNamedInputFile(collection, plan.inputPath) ? 1 : 0;
   }
   // Asked for and not collected: the run cannot end as a success.
   for (const SkippedInput& skipped : collection.skipped)

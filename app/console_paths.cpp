@@ -1,6 +1,7 @@
 #include "app/console_paths.h"
 
 #include "platform/filesystem.h"
+#include "platform/paths.h"
 
 namespace rastrel {
 
@@ -38,24 +39,39 @@ std::string FolderPart(std::string_view path) {
   return slash == std::string_view::npos ? std::string() : std::string(path.substr(0, slash + 1));
 }
 
+std::string AbsolutePath(std::string_view text, std::string_view workingFolder) {
+  if (IsAbsolutePath(text)) return std::string(text);
+  if (text == ".") text = {};
+  if (text.starts_with("./")) text.remove_prefix(2);
+  return std::string(workingFolder) + std::string(text);
+}
+
+ResolvedInput ResolveInput(std::string_view text, std::string_view workingFolder) {
+  ResolvedInput result;
+  result.path = AbsolutePath(text, workingFolder);
+  const PathLook look = LookAtPath(result.path);
+  result.exists = look.kind != PathKind::Missing;
+  result.folder = result.exists ? look.kind == PathKind::Folder : !NamesFile(text);
+  result.reason = look.reason;
+  if (result.folder && (result.path.empty() || result.path.back() != '/')) result.path += '/';
+  return result;
+}
+
 ResolvedFolder ResolveFolder(std::string_view text, std::string_view workingFolder) {
   ResolvedFolder result;
-  if (text.starts_with("..")) {
-    result.check = FolderCheck::Incorrect;
-    return result;
-  }
-  std::string path;
-  if (IsAbsolutePath(text)) {
-    path = std::string(text);
-  } else {
-    if (text == ".") text = {};
-    if (text.starts_with("./")) text.remove_prefix(2);
-    path = std::string(workingFolder) + std::string(text);
-  }
-  if (path.empty() || path.back() != '/') path += '/';
-  result.path = std::move(path);
-  result.check = IsFolder(result.path) ? FolderCheck::Ok : FolderCheck::Invalid;
+  result.path = AbsolutePath(text, workingFolder);
+  if (result.path.empty() || result.path.back() != '/') result.path += '/';
+  // With the final '/', the system itself refuses anything but a folder ("Not a directory").
+  const PathLook look = LookAtPath(result.path);
+  result.exists = look.kind == PathKind::Folder;
+  result.reason = look.reason;
   return result;
+}
+
+std::string PathProblemLine(std::string_view path, std::string_view reason) {
+  std::string program = FileStem(ExecutablePath());
+  if (program.empty()) program = "rastrel";
+  return program + ": " + std::string(path) + ": " + std::string(reason);
 }
 
 }  // namespace rastrel

@@ -1,5 +1,5 @@
-// How the console turns typed input and output texts into paths: whether an input names a
-// file or a folder, and folder texts made absolute against the working folder.
+// How the console turns typed input and output texts into paths: relative texts made
+// absolute against the working folder, and whether an input names a file or a folder.
 #pragma once
 
 #include <string>
@@ -8,8 +8,8 @@
 namespace rastrel {
 
 // True when the last component of `text` has an extension: a '.' after its first
-// character with something after it. "scans.old" names a file, "scans.old/" a folder,
-// and so does ".hidden".
+// character with something after it. "scans.old" has one; "scans.old/", ".hidden" and
+// "dir.d/scans" have none.
 bool NamesFile(std::string_view text);
 
 // Lower-cased extension of the last component, without the dot; empty when NamesFile is false.
@@ -18,20 +18,36 @@ std::string LowerExtension(std::string_view text);
 // Everything up to and including the last '/'; empty when there is none.
 std::string FolderPart(std::string_view path);
 
-enum class FolderCheck {
-  Ok,
-  Incorrect,  // begins with "..": refused without looking
-  Invalid,    // not an existing folder
+// `text` made absolute: a path not starting with '/' is taken below `workingFolder` (which
+// ends in '/') after a leading "./" is dropped; "." is the working folder itself. ".." is
+// left for the system to follow, so a folder reached through a link goes where the link
+// goes. Nothing is looked at.
+std::string AbsolutePath(std::string_view text, std::string_view workingFolder);
+
+struct ResolvedInput {
+  bool exists = false;
+  // What the path is on disk; for a path that does not exist, what its text says: a file
+  // when the last component has an extension, a folder otherwise.
+  bool folder = false;
+  std::string path;    // absolute; a folder's ends in '/'
+  std::string reason;  // when it does not exist: the system's words for why
 };
+
+// The input as typed. An existing path is a file or a folder by what it is, whatever its
+// name: "scans.2024" may be a folder and "scan" a file.
+ResolvedInput ResolveInput(std::string_view text, std::string_view workingFolder);
 
 struct ResolvedFolder {
-  FolderCheck check = FolderCheck::Invalid;
-  std::string path;  // absolute, ends in '/'
+  bool exists = false;  // an existing folder
+  std::string path;     // absolute, ends in '/'
+  std::string reason;   // when not: the system's words for why ("Not a directory")
 };
 
-// A folder text made absolute: a path not starting with '/' is taken below `workingFolder`
-// (which ends in '/') after a leading "./" is dropped; "." is the working folder itself.
-// The result ends in '/' and must name an existing folder. Nothing is created.
+// A folder text made absolute (see AbsolutePath) with a final '/'. Nothing is created.
 ResolvedFolder ResolveFolder(std::string_view text, std::string_view workingFolder);
+
+// The standard-error line that goes with an "Error: " line about a path the system refused:
+// "<program>: <path>: <reason>", the program named by its executable's file name.
+std::string PathProblemLine(std::string_view path, std::string_view reason);
 
 }  // namespace rastrel

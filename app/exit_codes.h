@@ -1,11 +1,15 @@
-// Process exit codes: what a calling script can rely on.
+// The exit codes under the names the console batch's run still uses; each one is taken
+// from the single list in platform/exit_codes.h, so no code is defined twice.
 #pragma once
+
+#include "platform/exit_codes.h"
 
 namespace rastrel {
 
-inline constexpr int kExitSuccess = 0;      // help, version, or every collected file converted
-inline constexpr int kExitIncomplete = 1;   // a batch converted fewer files than it collected, or none
-inline constexpr int kExitInvalid = 2;      // a command-line or validation error ("Error: " line)
-inline constexpr int kExitCannotStart = 3;  // another copy runs, or the window interface cannot open
+inline constexpr int kExitSuccess = ExitCodeValue(ExitCode::Success);
+inline constexpr int kExitIncomplete = ExitCodeValue(ExitCode::Incomplete);
+inline constexpr int kExitInvalid = ExitCodeValue(ExitCode::Invalid);
+inline constexpr int kExitCannotStart = ExitCodeValue(ExitCode::CannotStart);
+inline constexpr int kInterruptedExitCode = ExitCodeValue(ExitCode::Interrupted);
 
 }  // namespace rastrel

@@ -1,11 +1,13 @@
 #include "app/startup.h"
 
+#include <optional>
+
 #include "app/command_line.h"
 #include "app/console_batch.h"
-#include "app/exit_codes.h"
 #include "app/help_text.h"
 #include "app/identity.h"
 #include "formats/product.h"
+#include "platform/exit_codes.h"
 #include "platform/filesystem.h"
 #include "platform/instance_lock.h"
 #include "platform/paths.h"
@@ -19,7 +21,7 @@ constexpr std::string_view kNoWindowInterface = "The window interface is not ava
 
 int WindowedRun(Console& console) {
   console.WriteErrorLine(kNoWindowInterface);
-  return kExitCannotStart;
+  return ExitCodeValue(ExitCode::CannotStart);
 }
 
 void PrintHelp(const ProcessFacts& facts, Console& console, RandomIntegers& random) {
@@ -56,6 +58,13 @@ int ConsoleRun(CommandLine& commandLine, const ProcessFacts& facts, Console& con
   return code;
 }
 
+// Help and version only print fixed text: they touch nothing another copy could be using,
+// so they are answered even while a batch runs.
+bool NeedsInstanceLock(const std::vector<std::string>& params) {
+  const FirstAction action = FirstActionOf(params);
+  return action != FirstAction::Help && action != FirstAction::Version;
+}
+
 }  // namespace
 
 int RunFrontEnd(const std::vector<std::string>& params, const ProcessFacts& facts, Console& console,
@@ -74,11 +83,11 @@ int RunFrontEnd(const std::vector<std::string>& params, const ProcessFacts& fact
     case FirstAction::Version:
       console.SetTitle(TitleText());
       console.WriteLine(VersionText(kVersionNumber));
-      return kExitSuccess;
+      return ExitCodeValue(ExitCode::Success);
     case FirstAction::Help:
       console.SetTitle(TitleText());
       PrintHelp(facts, console, random);
-      return kExitSuccess;
+      return ExitCodeValue(ExitCode::Success);
     case FirstAction::None:
       break;
   }
@@ -87,7 +96,7 @@ int RunFrontEnd(const std::vector<std::string>& params, const ProcessFacts& fact
     console.SetTitle(TitleText());
     console.WriteLine("Error: " + commandLine.errorText);
     if (commandLine.pause) console.WaitForKey();
-    return kExitInvalid;
+    return ExitCodeValue(ExitCode::Invalid);
   }
   if (commandLine.consoleRun) return ConsoleRun(commandLine, facts, console);
   // Options without an input leave nothing for the console to do.
@@ -98,19 +107,22 @@ int RunProcess(int argc, char** argv) {
   Console console = Console::Standard();
   const std::vector<std::string> params(argv + (argc > 0 ? 1 : 0), argv + argc);
 
-  // Taken before the command line is looked at, so it guards console runs as well; held
-  // until the process ends.
-  const std::string title = TitleText();
-  const InstanceLock lock = InstanceLock::Acquire(title);
-  switch (lock.state()) {
-    case InstanceLockState::kHeld:
-      break;
-    case InstanceLockState::kHeldElsewhere:
-      console.WriteErrorLine("Error: Another copy of " + title + " is running");
-      return kExitCannotStart;
-    case InstanceLockState::kUnavailable:
-      console.WriteErrorLine("Error: Cannot take the instance lock " + lock.path());
-      return kExitCannotStart;
+  // Taken before the rest of the command line is looked at, so it guards console runs as
+  // well; held until the process ends.
+  std::optional<InstanceLock> lock;
+  if (NeedsInstanceLock(params)) {
+    const std::string title = TitleText();
+    lock.emplace(InstanceLock::Acquire(title));
+    switch (lock->state()) {
+      case InstanceLockState::kHeld:
+        break;
+      case InstanceLockState::kHeldElsewhere:
+        console.WriteErrorLine("Error: Another copy of " + title + " is running");
+        return ExitCodeValue(ExitCode::CannotStart);
+      case InstanceLockState::kUnavailable:
+        console.WriteErrorLine("Error: Cannot take the instance lock " + lock->path());
+        return ExitCodeValue(ExitCode::CannotStart);
+    }
   }
 
   ProcessFacts facts;

@@ -16,12 +16,13 @@ struct ProcessFacts {
   std::string workingFolder;  // ends in '/'
 };
 
-// Everything after the instance lock is taken: console defaults, the command line, the
-// first-parameter actions, error lines, and the console batch with its banner and pause.
-// Returns the exit code.
+// Everything after the instance lock is settled (taken, or not needed for help and
+// version): console defaults, the command line, the first-parameter actions, error lines,
+// and the console batch with its banner and pause. Returns the exit code.
 int RunFrontEnd(const std::vector<std::string>& params, const ProcessFacts& facts, Console& console,
                 RandomIntegers& random);
 
+// The whole process: the instance lock (except for help and version), then the front end.
 int RunProcess(int argc, char** argv);
 
 }  // namespace rastrel

@@ -21,6 +21,9 @@
 namespace rastrel {
 namespace {
 
+// A worker's own exit codes, outside the program's list (platform/exit_codes.h) on purpose:
+// only the coordinator sees them, and only to name the end in a file's diagnostic; no
+// script ever does, as a worker is never started by a user.
 enum WorkerExit { kDone = 0, kNoParent = 1, kBadSetup = 2, kBadJob = 3 };
 
 // More than the decoded size of an A4 colour page at 600 dpi.

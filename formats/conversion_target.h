@@ -7,7 +7,7 @@
 namespace rastrel {
 
 struct ConversionTarget {
-  std::string extension;     // lower case, an entry of the product output list
+  std::string extension;      // lower case, an entry of the product output list
   std::int32_t formatId = 0;  // FREE_IMAGE_FORMAT
   std::int32_t depth = 0;     // 0 = automatic
   bool automatic = false;

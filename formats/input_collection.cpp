@@ -2,11 +2,14 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <optional>
+#include <string_view>
 #include <unordered_set>
 #include <utility>
 #include <vector>
 
 #include "formats/format_registry.h"
+#include "platform/bounded_read.h"
 #include "platform/filesystem.h"
 #include "platform/line_reader.h"
 
@@ -150,12 +153,27 @@ void TrimSpaces(std::string& line) {
   line.erase(0, first);
 }
 
+// The first bytes of a TIFF file, classic or big, in either byte order.
+bool StartsLikeTiff(const std::string& path) {
+  const std::optional<BoundedRead> head = ReadFileUpTo(path, 4);
+  if (!head) return false;
+  using namespace std::string_view_literals;
+  for (const std::string_view magic : {"II*\0"sv, "MM\0*"sv, "II+\0"sv, "MM\0+"sv}) {
+    if (head->bytes == magic) return true;
+  }
+  return false;
+}
+
 }  // namespace
 
-bool AddInputFile(InputCollection& collection, const std::string& path) {
-  // Cheapest refusals first; the outcome does not depend on their order.
+namespace {
+
+bool AddFile(InputCollection& collection, const std::string& path, bool byContent) {
+  // Cheapest refusals first.
   if (FileNameOf(path).starts_with(kTemporaryFilePrefix)) return false;
-  if (!IsAcceptedExtension(LowerExtension(path))) return false;
+  const std::string extension = LowerExtension(path);
+  const bool sniff = byContent && extension.empty();
+  if (!sniff && !IsAcceptedExtension(extension)) return false;
   if (collection.inputs.Contains(path)) return false;
   // Empty, missing or not a file at all (a folder, a pipe): nothing to convert. The reason is
   // looked up only then, so the walk of a sound tree costs no more than it did.
@@ -163,9 +181,21 @@ bool AddInputFile(InputCollection& collection, const std::string& path) {
     collection.skipped.push_back({path, FileReadProblem(path)});
     return false;
   }
+  // Read only now that it is known to hold something: opening a pipe would wait for a writer.
+  if (sniff && !StartsLikeTiff(path)) return false;
   collection.inputs.Add(path, RelativeSubfolder(path, collection.inputFolder));
   if (collection.onAdded) collection.onAdded(path, collection.inputFolder);
   return true;
+}
+
+}  // namespace
+
+bool AddInputFile(InputCollection& collection, const std::string& path) {
+  return AddFile(collection, path, false);
+}
+
+bool AddNamedInputFile(InputCollection& collection, const std::string& path) {
+  return AddFile(collection, path, true);
 }
 
 std::string RelativeSubfolder(std::string_view path, std::string_view inputFolder) {

@@ -1,6 +1,6 @@
 // Turning what the user names as input (a file, a list file, a folder tree) into the
 // entries of the next batch. Everything ends in AddInputFile, which filters by extension
-// and refuses duplicates.
+// (by the first bytes for a name without one) and refuses duplicates.
 #pragma once
 
 #include <functional>
@@ -42,6 +42,11 @@ struct InputCollection {
 // True when the file was added: it is not empty, its extension is accepted and it is not
 // listed yet. A file of an accepted extension that cannot be read is recorded as skipped.
 bool AddInputFile(InputCollection& collection, const std::string& path);
+
+// The same for a file the user named on its own: one without an extension is taken when its
+// first bytes are those of a TIFF file (a scanner's "scan0001"). Folder walks and lists keep
+// to the extensions, where a tree's README or Makefile is no input.
+bool AddNamedInputFile(InputCollection& collection, const std::string& path);
 
 // The folder part of `path` below `inputFolder` ("2023/may/" for /photos/2023/may/a.tif
 // under /photos/); empty when either is empty or the path lies elsewhere.

@@ -43,11 +43,18 @@ TEST(AddInputFile, FiltersByContentExtensionAndDuplicates) {
   tmp.Write("d.jpg", "x");
   tmp.Write("e.tif.bak", "x");
   tmp.Write("noext", "x");
+  // Named on its own, a file without an extension is taken by its first bytes: a TIFF
+  // header in either byte order. Walks and lists keep to the extensions.
+  tmp.Write("scan", std::string("II*\0\x08\0\0\0", 8));
+  tmp.Write("SCAN2", std::string("MM\0*\0\0\0\x08", 8));
+  tmp.Write("short", "II*");
+  tmp.Write("trailing.", std::string("II*\0\x08\0\0\0", 8));
   tmp.Write("x.tif/readme", "x");  // a folder with an accepted extension
   tmp.Write(".~rastrel-Ab12Cd.tif", "x");
   tmp.Link("link.tif", root + "a.tif");
   tmp.Link("dangling.tif", root + "gone.tif");
   ::mkfifo((root + "pipe.tif").c_str(), 0600);
+  ::mkfifo((root + "pipe").c_str(), 0600);  // would hang a reader that opened it
 
   InputMap map;
   std::vector<std::string> hooked;
@@ -58,18 +65,39 @@ TEST(AddInputFile, FiltersByContentExtensionAndDuplicates) {
   struct Case {
     std::string name;
     bool added;
+    bool named = false;  // added when named on its own
   };
   const Case cases[] = {
-      {"a.tif", true},         {"b.TIFF", true},    {"c.Tif", true},
-      {"zero.tif", false},     {"d.jpg", false},    {"e.tif.bak", false},
-      {"noext", false},        {"x.tif", false},    {"x.tif/readme", false},
-      {"missing.tif", false},  {"a.tif", false},    {"link.tif", true},
-      {"dangling.tif", false}, {"pipe.tif", false}, {".~rastrel-Ab12Cd.tif", false},
+      {"a.tif", true},
+      {"b.TIFF", true},
+      {"c.Tif", true},
+      {"zero.tif", false},
+      {"d.jpg", false},
+      {"e.tif.bak", false},
+      {"noext", false},
+      {"x.tif", false},
+      {"x.tif/readme", false},
+      {"missing.tif", false},
+      {"a.tif", false},
+      {"link.tif", true},
+      {"dangling.tif", false},
+      {"pipe.tif", false},
+      {".~rastrel-Ab12Cd.tif", false},
+      {"scan", false, true},
+      {"SCAN2", false, true},
+      {"short", false},
+      {"trailing.", false, true},
+      {"pipe", false},
   };
   std::vector<std::string> expected;
   for (const Case& c : cases) {
     EXPECT_EQ(AddInputFile(collection, root + c.name), c.added) << c.name;
     if (c.added) expected.push_back(root + c.name);
+  }
+  for (const Case& c : cases) {
+    if (c.added) continue;  // listed already
+    EXPECT_EQ(AddNamedInputFile(collection, root + c.name), c.named) << c.name;
+    if (c.named) expected.push_back(root + c.name);
   }
   // Keys are exact: another spelling of a listed file is another entry.
   EXPECT_TRUE(AddInputFile(collection, root + "/a.tif"));

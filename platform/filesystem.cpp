@@ -40,6 +40,19 @@ void SetError(std::string* error, int errorNumber) {
 
 }  // namespace
 
+PathLook LookAtPath(const std::string& path) {
+  PathLook look;
+  struct stat st {};
+  if (path.empty()) {
+    look.reason = SystemErrorText(ENOENT);
+  } else if (::stat(path.c_str(), &st) != 0) {
+    look.reason = SystemErrorText(errno);
+  } else {
+    look.kind = S_ISDIR(st.st_mode) ? PathKind::Folder : PathKind::File;
+  }
+  return look;
+}
+
 std::string FileReadProblem(const std::string& path) {
   struct stat st {};
   if (path.empty()) return SystemErrorText(ENOENT);

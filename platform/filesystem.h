@@ -23,6 +23,18 @@ std::string FileReadProblem(const std::string& path);
 std::string SystemErrorText(int errorNumber);
 bool IsFolder(const std::string& path);
 
+enum class PathKind {
+  Missing,  // nothing can be seen there
+  File,     // anything that is not a folder
+  Folder,
+};
+struct PathLook {
+  PathKind kind = PathKind::Missing;
+  std::string reason;  // Missing only: the system's words for why ("No such file or directory")
+};
+// What is at `path`, links followed. A path ending in '/' is a folder or Missing.
+PathLook LookAtPath(const std::string& path);
+
 struct DirEntry {
   std::string name;
   bool isFolder = false;  // links are followed

@@ -16,6 +16,9 @@ namespace rastrel {
 namespace {
 
 constexpr int kWatchedSignals[] = {SIGINT, SIGTERM, SIGHUP};
+static_assert(ExitCodeValue(ExitCode::HangUp) == 128 + SIGHUP);
+static_assert(ExitCodeValue(ExitCode::Interrupted) == 128 + SIGINT);
+static_assert(ExitCodeValue(ExitCode::Terminated) == 128 + SIGTERM);
 
 bool InheritedAsIgnored(int signal) {
   struct sigaction current {};
@@ -24,10 +27,21 @@ bool InheritedAsIgnored(int signal) {
 
 [[noreturn]] void EndNow(int signal) {
   RemoveTrackedTemporaryFilesForExit();
-  ::_exit(128 + signal);
+  ::_exit(ExitCodeValue(ExitCodeForSignal(signal)));
 }
 
 }  // namespace
+
+ExitCode ExitCodeForSignal(int signal) {
+  switch (signal) {
+    case SIGHUP:
+      return ExitCode::HangUp;
+    case SIGINT:
+      return ExitCode::Interrupted;
+    default:
+      return ExitCode::Terminated;
+  }
+}
 
 InterruptWatch::InterruptWatch(std::function<void()> onFirst) : onFirst_(std::move(onFirst)) {
   sigemptyset(&watched_);

@@ -5,7 +5,7 @@
 // - the first SIGINT calls `onFirst` on that thread, so the batch can finish the file in
 //   hand and stop;
 // - a second SIGINT, or any SIGTERM or SIGHUP, removes the temporary files of unfinished
-//   atomic writes and ends the process at once with 128 + the signal number.
+//   atomic writes and ends the process at once with that signal's code (ExitCode).
 // A signal that the process inherited as ignored (a job started in the background) stays
 // ignored.
 #pragma once
@@ -16,11 +16,13 @@
 #include <functional>
 #include <thread>
 
+#include "platform/exit_codes.h"
 #include "platform/unique_fd.h"
 
 namespace rastrel {
 
-inline constexpr int kInterruptedExitCode = 128 + 2;  // the shell's code for an end by SIGINT
+// The code a watched signal ends the process with.
+ExitCode ExitCodeForSignal(int signal);
 
 class InterruptWatch {
  public:

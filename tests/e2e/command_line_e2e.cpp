@@ -173,21 +173,48 @@ TEST(CommandLineE2E, ConsoleRunPrintsTheBannerUnlessQuietAndNeverClaimsSuccessFo
   EXPECT_FALSE(quiet.timedOut);
 }
 
-TEST(CommandLineE2E, ASecondCopyIsRefusedWhileTheLockIsHeld) {
+// Whether a run must wait for the lock: help and version never do; everything else is
+// refused while another copy holds it.
+struct LockCase {
+  Params args;
+  int exitCode;
+  std::string out;
+  const char* err;
+};
+
+std::vector<LockCase> WhileAnotherCopyRuns() {
+  return {
+      {{"-v"}, 0, "3.3\n", ""},
+      {{"--VERSION", "-i", "a.tif"}, 0, "3.3\n", ""},
+      {{"-h"}, 0, HelpText("rastrel"), ""},
+      {{"-?"}, 0, HelpText("rastrel"), ""},
+      {{"--help", "-i", "a.tif"}, 0, HelpText("rastrel"), ""},
+      {{"-i", "a.tif"}, 3, "", kSecondCopy},
+      {{"-q", "-v"}, 3, "", kSecondCopy},  // -v not first is no version request
+      {{}, 3, "", kSecondCopy},
+      {{"-U"}, 3, "", kSecondCopy},
+  };
+}
+
+void ExpectLockCases(const TempFolder& folder) {
+  for (const LockCase& c : WhileAnotherCopyRuns()) {
+    const ProgramResult r = Rastrel(folder, c.args);
+    EXPECT_EQ(r.exitCode, c.exitCode) << Describe(c.args);
+    EXPECT_EQ(r.out, c.out) << Describe(c.args);
+    EXPECT_EQ(r.err, c.err) << Describe(c.args);
+  }
+}
+
+TEST(CommandLineE2E, WhileTheLockIsHeldHelpAndVersionAnswerAndTheRestIsRefused) {
   TempFolder folder;
   const std::string lockPath = folder.path() + "Rastrel 3.3.lock";
   const int fd = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
   ASSERT_GE(fd, 0);
   ASSERT_EQ(::flock(fd, LOCK_EX | LOCK_NB), 0);
-
-  for (const Params& args : {Params{"-v"}, Params{}, Params{"-i", "a.tif"}}) {
-    const ProgramResult r = Rastrel(folder, args);
-    EXPECT_EQ(r.exitCode, 3) << Describe(args);
-    EXPECT_EQ(r.out, "") << Describe(args);
-    EXPECT_EQ(r.err, kSecondCopy) << Describe(args);
-  }
+  ExpectLockCases(folder);
   ::close(fd);
-  EXPECT_EQ(Rastrel(folder, {"-v"}).exitCode, 0);
+  // Past the lock, the batch itself refuses the missing input.
+  EXPECT_EQ(Rastrel(folder, {"-q", "-i", "a.tif"}).out, "Error: Invalid input file\n");
 }
 
 TEST(CommandLineE2E, TwoCopiesOfTheProgramMeetAtTheLock) {
@@ -198,10 +225,7 @@ TEST(CommandLineE2E, TwoCopiesOfTheProgramMeetAtTheLock) {
   fixtures::RunningProgram first(firstRun);
   ASSERT_TRUE(first.WaitForOutput("Press any key to exit.\n", 30'000));
 
-  const ProgramResult second = Rastrel(folder, {"-v"});
-  EXPECT_EQ(second.exitCode, 3);
-  EXPECT_EQ(second.out, "");
-  EXPECT_EQ(second.err, kSecondCopy);
+  ExpectLockCases(folder);
 
   // The key may arrive before the terminal is switched to raw mode, which discards it:
   // keep typing until the first copy ends.
@@ -215,9 +239,9 @@ TEST(CommandLineE2E, TwoCopiesOfTheProgramMeetAtTheLock) {
   EXPECT_NE(firstResult.exitCode, -1) << "signal " << firstResult.signal;
 
   // The lock died with its owner.
-  const ProgramResult third = Rastrel(folder, {"-v"});
-  EXPECT_EQ(third.exitCode, 0);
-  EXPECT_EQ(third.out, "3.3\n");
+  const ProgramResult third = Rastrel(folder, {"-i", "missing.tif"});
+  EXPECT_EQ(third.exitCode, 2);
+  EXPECT_EQ(third.err.find(kSecondCopy), std::string::npos) << third.err;
 }
 
 }  // namespace

@@ -77,40 +77,49 @@ TEST(ConsoleBatchE2E, EachRefusalPrintsItsErrorLineTouchesNothingAndExitsWith2) 
   WritePattern(folder.path() + "in/a.tif");
   WritePattern(folder.path() + "photo.tif");
   folder.Write("empty.tif", "");
-  folder.MakeFolder("folder.old");
   folder.MakeFolder("out");
   folder.Write("mark.png", "");
+  // Relative paths are resolved against the working folder as the system reports it.
+  const std::string cwd = fs::canonical(folder.path()).string() + "/";
+  // The line beside the error that names the path the system refused, and why.
+  const auto refused = [&cwd](const std::string& path, const char* why = "No such file or directory") {
+    return "rastrel: " + cwd + path + ": " + why + "\n";
+  };
 
   struct Case {
     Params args;
     const char* line;
+    std::string err;  // the path the system refused, and why
   };
   // Listed in the order of the checks. Where one run breaks several rules, the first
   // check in that order is the one reported.
   const Case cases[] = {
-      {{"-i", "missing.tif"}, "Error: Invalid input file"},
-      {{"-i", "folder.old"}, "Error: Invalid input file"},
-      {{"-i", "empty.tif"}, "Error: Invalid input file"},
-      {{"-i", "missing.tif", "-o", "../x", "-c", "JPG"}, "Error: Invalid input file"},
-      {{"-i", "../in"}, "Error: Incorrect input folder"},
-      {{"-i", "nowhere", "-o", "../x"}, "Error: Invalid input folder"},
-      {{"-i", "in", "-o", "../out"}, "Error: Incorrect output folder"},
-      {{"-i", "in", "-o", "nowhere", "-c", "png"}, "Error: Invalid output folder"},
-      {{"-i", "photo.tif", "-o", "photo.tif"}, "Error: Invalid output folder"},
-      {{"-i", "in", "-o", "out", "-c", "JPG", "--jpg-bpp=16"}, "Error: Invalid conversion type"},
-      {{"-i", "in", "-o", "out", "-c", "png"}, "Error: Invalid conversion type"},
-      {{"-i", "in", "-o", "out", "--jpg-bpp=16", "--jpg-quality=0"}, "Error: Invalid jpg-bpp value"},
-      {{"-i", "in", "-o", "out", "--jpg-quality=101", "--width=800"}, "Error: Invalid jpg-quality value"},
-      {{"-i", "in", "-o", "out", "--height=600", "--brightness=200"}, "Error: Invalid width value"},
-      {{"-i", "in", "-o", "out", "--width=800"}, "Error: Invalid height value"},
-      {{"-i", "in", "-o", "out", "--brightness=101", "--contrast=500"}, "Error: Invalid brightness value"},
-      {{"-i", "in", "-o", "out", "--contrast=-101", "--gamma=10"}, "Error: Invalid contrast value"},
-      {{"-i", "in", "-o", "out", "--gamma=10", "--wm-image=missing.png"}, "Error: Invalid gamma value"},
-      {{"-i", "in", "-o", "out", "--gamma=0.001"}, "Error: Invalid gamma value"},
+      {{"-i", "missing.tif"}, "Error: Invalid input file", refused("missing.tif")},
+      {{"-i", "missing.old"}, "Error: Invalid input file", refused("missing.old")},
+      {{"-i", "empty.tif"}, "Error: Invalid input file", ""},
+      {{"-i", "missing.tif", "-o", "../x", "-c", "JPG"}, "Error: Invalid input file", refused("missing.tif")},
+      {{"-i", "nowhere", "-o", "../x"}, "Error: Invalid input folder", refused("nowhere/")},
+      {{"-i", "in", "-o", "nowhere", "-c", "png"}, "Error: Invalid output folder", refused("nowhere/")},
+      {{"-i", "photo.tif", "-o", "photo.tif"},
+       "Error: Invalid output folder",
+       refused("photo.tif/", "Not a directory")},
+      {{"-i", "in", "-o", "out", "-c", "JPG", "--jpg-bpp=16"}, "Error: Invalid conversion type", ""},
+      {{"-i", "in", "-o", "out", "-c", "png"}, "Error: Invalid conversion type", ""},
+      {{"-i", "in", "-o", "out", "--jpg-bpp=16", "--jpg-quality=0"}, "Error: Invalid jpg-bpp value", ""},
+      {{"-i", "in", "-o", "out", "--jpg-quality=101", "--width=800"}, "Error: Invalid jpg-quality value", ""},
+      {{"-i", "in", "-o", "out", "--height=600", "--brightness=200"}, "Error: Invalid width value", ""},
+      {{"-i", "in", "-o", "out", "--width=800"}, "Error: Invalid height value", ""},
+      {{"-i", "in", "-o", "out", "--brightness=101", "--contrast=500"},
+       "Error: Invalid brightness value",
+       ""},
+      {{"-i", "in", "-o", "out", "--contrast=-101", "--gamma=10"}, "Error: Invalid contrast value", ""},
+      {{"-i", "in", "-o", "out", "--gamma=10", "--wm-image=missing.png"}, "Error: Invalid gamma value", ""},
+      {{"-i", "in", "-o", "out", "--gamma=0.001"}, "Error: Invalid gamma value", ""},
       {{"-i", "in", "-o", "out", "--wm-text=Hello", "--wm-font=No Such Face Anywhere"},
-       "Error: Invalid watermark font"},
-      {{"-i", "in", "-o", "out", "--wm-image=missing.png"}, "Error: Invalid watermark image"},
-      {{"-i", "in", "-o", "out", "--wm-image=mark.png"}, "Error: Invalid watermark image"},
+       "Error: Invalid watermark font",
+       ""},
+      {{"-i", "in", "-o", "out", "--wm-image=missing.png"}, "Error: Invalid watermark image", ""},
+      {{"-i", "in", "-o", "out", "--wm-image=mark.png"}, "Error: Invalid watermark image", ""},
   };
   for (const Case& c : cases) {
     Params quiet = c.args;
@@ -118,7 +127,7 @@ TEST(ConsoleBatchE2E, EachRefusalPrintsItsErrorLineTouchesNothingAndExitsWith2) 
     const ProgramResult r = Rastrel(folder, quiet);
     EXPECT_EQ(r.out, std::string(c.line) + "\n") << Describe(c.args);
     EXPECT_EQ(r.exitCode, 2) << Describe(c.args);
-    EXPECT_EQ(r.err, "") << Describe(c.args);
+    EXPECT_EQ(r.err, c.err) << Describe(c.args);
   }
   EXPECT_TRUE(FilesBelow(folder.path() + "out").empty());
   EXPECT_FALSE(fs::exists(folder.path() + "nowhere"));
@@ -127,6 +136,62 @@ TEST(ConsoleBatchE2E, EachRefusalPrintsItsErrorLineTouchesNothingAndExitsWith2) 
   const ProgramResult loud = Rastrel(folder, {"-i", "in", "-o", "out", "--width=800"});
   EXPECT_EQ(loud.out, std::string(kBanner) + "Preparing...\nError: Invalid height value\n");
   EXPECT_EQ(loud.exitCode, 2);
+}
+
+TEST(ConsoleBatchE2E, PathsAreTakenFromTheWorkingFolderAndAreWhatTheyAreOnDisk) {
+  TempFolder folder;
+  const std::string top = folder.path();
+  WritePattern(top + "in/a.tif");
+  WritePattern(top + "my dir/a b.tif");
+  WritePattern(top + "work/scans.2024/s.tif");
+  WritePattern(top + "work/scan");  // a TIFF file without an extension
+  WritePattern(top + "work/plain.tif");
+  folder.MakeFolder("outs");
+  const std::string work = fs::canonical(top + "work").string() + "/";
+  const auto missing = [&work](const std::string& path) {
+    return "rastrel: " + work + path + ": No such file or directory\n";
+  };
+
+  struct Case {
+    Params args;
+    int exitCode;
+    std::string out;
+    std::string err;
+    const char* written;  // below the scratch folder; "" when nothing is
+  };
+  // Each run is quiet and starts in work/: only refusals print, and ".." leads to the
+  // scratch folder's top.
+  const Case cases[] = {
+      // Without -o every output lands beside its input.
+      {{"-i", "../in"}, 0, "", "", "in/a.jpg"},
+      {{"-i", "../my dir/a b.tif"}, 0, "", "", "my dir/a b.jpg"},
+      {{"-i", "scans.2024"}, 0, "", "", "work/scans.2024/s.jpg"},
+      {{"-i", "scan"}, 0, "", "", "work/scan.jpg"},
+      {{"-i", "plain.tif", "-o", "../outs"}, 0, "", "", "outs/plain.jpg"},
+      {{"-i", "missing.2024"}, 2, "Error: Invalid input file\n", missing("missing.2024"), ""},
+      {{"-i", "../missing"}, 2, "Error: Invalid input folder\n", missing("../missing/"), ""},
+      {{"-i", "scans.2024", "-o", "../missing-out/"},
+       2,
+       "Error: Invalid output folder\n",
+       missing("../missing-out/"),
+       ""},
+  };
+  for (const Case& c : cases) {
+    Params quiet = c.args;
+    quiet.insert(quiet.begin(), "-q");
+    ProgramRun run = InFolder(folder, quiet);
+    run.folder = top + "work/";
+    const ProgramResult r = fixtures::RunProgram(run);
+    EXPECT_EQ(r.exitCode, c.exitCode) << Describe(c.args);
+    EXPECT_EQ(r.out, c.out) << Describe(c.args);
+    EXPECT_EQ(r.err, c.err) << Describe(c.args);
+    if (*c.written != '\0') {
+      EXPECT_LE(fixtures::PatternDifference(top + c.written, PageKind::Rgb24Lzw, 0), kTolerance)
+          << Describe(c.args);
+    }
+  }
+  EXPECT_EQ(FilesBelow(top + "outs"), std::vector<std::string>{"plain.jpg"});
+  EXPECT_FALSE(fs::exists(top + "missing-out"));
 }
 
 TEST(ConsoleBatchE2E, SettingsAtTheLimitsPassTheChecks) {
@@ -387,6 +452,20 @@ TEST(ConsoleBatchE2E, SecondInterruptEndsAtOnceWithoutLeftovers) {
   EXPECT_TRUE(r.out.ends_with("Converting...\n")) << "the batch was not cut short:\n" << r.out;
   EXPECT_FALSE(AnyTemporaryFile(folder.path()));
   // The file in hand was abandoned, and what another worker finished was never moved in.
+  EXPECT_TRUE(FilesBelow(folder.path() + "out").empty());
+}
+
+TEST(ConsoleBatchE2E, TerminateEndsAtOnceWith143WithoutLeftovers) {
+  TempFolder folder;
+  fixtures::RunningProgram running(SlowFirstFileBatch(folder, 2));
+  ASSERT_TRUE(FirstFileInHand(folder));
+  ASSERT_TRUE(running.SendSignal(SIGTERM));
+  const ProgramResult r = running.Wait();
+
+  EXPECT_EQ(r.exitCode, 143) << "signal " << r.signal;
+  EXPECT_TRUE(r.out.ends_with("Converting...\n")) << r.out;
+  EXPECT_EQ(r.err, "");
+  EXPECT_FALSE(AnyTemporaryFile(folder.path()));
   EXPECT_TRUE(FilesBelow(folder.path() + "out").empty());
 }
 

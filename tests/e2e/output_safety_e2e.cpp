@@ -97,7 +97,8 @@ TEST(OutputSafetyE2E, AMaskNeverWritesOutsideTheOutputFolder) {
       const ProgramResult r = Rastrel(folder, args);
       EXPECT_EQ(r.exitCode, 1) << mask << r.out << r.err;
       EXPECT_TRUE(r.out.ends_with("Conversion stopped\n")) << mask << r.out;
-      EXPECT_TRUE(r.err.starts_with("rastrel: in/a.tif: the file-name mask ")) << mask << r.err;
+      EXPECT_TRUE(r.err.starts_with("rastrel: " + folder.path() + "in/a.tif: the file-name mask "))
+          << mask << r.err;
       EXPECT_EQ(Read(victim), "keep me") << mask;
       EXPECT_EQ(Read(deep), "keep me too") << mask;
       EXPECT_EQ(FilesBelow(folder.path() + "out/"), (std::vector<std::string>{"deep.txt"})) << mask;
@@ -217,8 +218,8 @@ TEST(OutputSafetyE2E, EveryFileNotConvertedIsNamedWithItsReasonUpToACap) {
   folder.MakeFolder("out/good.jpg");
   const ProgramResult blocked = Rastrel(folder, {"-i", "in/good.tif", "-o", "out/"});
   EXPECT_EQ(blocked.exitCode, 1);
-  EXPECT_EQ(blocked.err,
-            "rastrel: in/good.tif: cannot write " + folder.path() + "out/good.jpg: Is a directory\n");
+  EXPECT_EQ(blocked.err, "rastrel: " + folder.path() + "in/good.tif: cannot write " + folder.path() +
+                             "out/good.jpg: Is a directory\n");
 
   // A broken batch of many files stays readable; quiet means quiet.
   for (int i = 0; i < 104; ++i) folder.Write("many/f" + std::to_string(1000 + i) + ".tif", "not a picture");
