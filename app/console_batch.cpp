@@ -9,7 +9,6 @@
 #include "app/batch_thread.h"
 #include "app/capped_lines.h"
 #include "app/console_paths.h"
-#include "app/exit_codes.h"
 #include "app/fill_template.h"
 #include "app/progress_line.h"
 #include "engine/context.h"
@@ -24,6 +23,7 @@
 #include "formats/input_collection.h"
 #include "formats/input_map.h"
 #include "platform/clock.h"
+#include "platform/exit_codes.h"
 #include "platform/filesystem.h"
 #include "platform/interrupt.h"
 #include "platform/process_control.h"
@@ -260,10 +260,11 @@ int ConsoleBatchRun(const ConsoleRequest& request, Settings& settings, Console& 
 
   out.Unquiet(Message("General", "Preparing"));
   BatchPlan plan;
-  if (!ResolveRequestPaths(request, out, plan) || !CheckSettings(settings, out, plan)) return kExitInvalid;
+  if (!ResolveRequestPaths(request, out, plan) || !CheckSettings(settings, out, plan))
+    return ExitCodeValue(ExitCode::Invalid);
   if (plan.overlay == nullptr) {
     out.ErrorLine("Error: " + plan.overlayError);
-    return kExitCannotStart;
+    return ExitCodeValue(ExitCode::CannotStart);
   }
 
   ConversionTarget target;
@@ -278,14 +279,14 @@ int ConsoleBatchRun(const ConsoleRequest& request, Settings& settings, Console& 
   if (!plan.inputFolder.empty()) {
     if (!RunWithStatus(status, watch, [&] { ImportFolder(collection, status); })) {
       out.ErrorLine(kNoThread);
-      return kExitCannotStart;
+      return ExitCodeValue(ExitCode::CannotStart);
     }
     added = status.Snapshot().resultCount;
   } else if (const std::string extension = LowerExtension(plan.inputPath);
              extension == "txt" || extension == "lst") {
     if (!RunWithStatus(status, watch, [&] { ImportList(collection, plan.inputPath, status); })) {
       out.ErrorLine(kNoThread);
-      return kExitCannotStart;
+      return ExitCodeValue(ExitCode::CannotStart);
     }
     added = status.Snapshot().resultCount;
   } else {
@@ -301,14 +302,14 @@ int ConsoleBatchRun(const ConsoleRequest& request, Settings& settings, Console& 
     paths.Finish();
     out.Line(StoppedText());
     out.Unquiet(FilesConvertedText(0, added));
-    return kInterruptedExitCode;
+    return ExitCodeValue(ExitCode::Interrupted);
   }
   out.Unquiet(FillTemplate(Message("Msg", "Import complete"), std::to_string(added)));
   if (added == 0) {
     paths.Finish();
     out.Line(StoppedText());
     out.Line(Message("Msg", "Empty input files"));
-    return kExitIncomplete;
+    return ExitCodeValue(ExitCode::Incomplete);
   }
 
   out.Unquiet(Message("General", "Converting"));
@@ -324,7 +325,7 @@ int ConsoleBatchRun(const ConsoleRequest& request, Settings& settings, Console& 
   if (!RunWithStatus(
           status, watch, [&] { ConvertCollectedFiles(batch, status, counters, sink); }, showProgressNow)) {
     out.ErrorLine(kNoThread);
-    return kExitCannotStart;
+    return ExitCodeValue(ExitCode::CannotStart);
   }
   out.EndProgress();
   paths.Finish();
@@ -334,15 +335,16 @@ int ConsoleBatchRun(const ConsoleRequest& request, Settings& settings, Console& 
   if (watch.Interrupted() && converted < added) {
     out.Line(StoppedText());
     out.Unquiet(FilesConvertedText(converted, added));
-    return kInterruptedExitCode;
+    return ExitCodeValue(ExitCode::Interrupted);
   }
   if (converted == 0) {
     out.Line(StoppedText());
-    return kExitIncomplete;
+    return ExitCodeValue(ExitCode::Incomplete);
   }
   out.Unquiet(Message("Msg", "Conversion complete"));
   out.Unquiet(FilesConvertedText(converted, added));
-  return converted == added && !skippedAny ? kExitSuccess : kExitIncomplete;
+  return converted == added && !skippedAny ? ExitCodeValue(ExitCode::Success)
+                                           : ExitCodeValue(ExitCode::Incomplete);
 }
 
 }  // namespace rastrel
