@@ -12,6 +12,8 @@
 
 #include "platform/pipe.h"
 #include "platform/temporary_files.h"
+#include "platform/temporary_owner.h"
+#include "platform/unique_dir.h"
 #include "platform/unique_fd.h"
 
 namespace rastrel {
@@ -27,10 +29,10 @@ bool IsFolder(const std::string& path) { return FileSize(path) == kFileIsFolder;
 
 std::vector<DirEntry> ListFolder(const std::string& folder) {
   std::vector<DirEntry> entries;
-  DIR* dir = ::opendir(folder.empty() ? "." : folder.c_str());
-  if (dir == nullptr) return entries;
-  const int dirFd = ::dirfd(dir);
-  while (const dirent* e = ::readdir(dir)) {
+  const UniqueDir dir(::opendir(folder.empty() ? "." : folder.c_str()));
+  if (!dir) return entries;
+  const int dirFd = ::dirfd(dir.get());
+  while (const dirent* e = ::readdir(dir.get())) {
     std::string name = e->d_name;
     if (name == "." || name == "..") continue;
     DirEntry entry;
@@ -43,7 +45,6 @@ std::vector<DirEntry> ListFolder(const std::string& folder) {
     }
     entries.push_back(std::move(entry));
   }
-  ::closedir(dir);
   return entries;
 }
 
@@ -106,15 +107,16 @@ mode_t ProcessUmask() {
 // the process is ended before the caller is done with it.
 std::optional<std::string> WriteTrackedTemporaryFile(const std::string& path, std::string_view bytes,
                                                      std::string_view tag) {
-  // The temporary name starts with ".~" so that a folder walk never mistakes it for an input.
-  std::string temp = FolderOf(path) + std::string(kTemporaryFilePrefix);
+  // The temporary name starts with ".~" so that a folder walk never mistakes it for an input,
+  // and names its owner so that a later batch can remove it if the owner dies first.
+  std::string temp = FolderOf(path) + std::string(kTemporaryFilePrefix) + CurrentTemporaryOwnerText() + '-';
   if (!tag.empty()) temp.append(tag).push_back('-');
   temp += "XXXXXX";
   UniqueFd fd = CreateTrackedTemporaryFile(temp);
   if (!fd) return std::nullopt;
   // mkostemp creates 0600; give the file the mode an ordinary create would have.
-  const bool ok =
-      WriteAllBytes(fd.get(), bytes) && ::fchmod(fd.get(), 0666 & ~ProcessUmask()) == 0 && ::fsync(fd.get()) == 0;
+  const bool ok = WriteAllBytes(fd.get(), bytes) && ::fchmod(fd.get(), 0666 & ~ProcessUmask()) == 0 &&
+                  ::fsync(fd.get()) == 0;
   const bool closed = ::close(fd.release()) == 0;
   if (!ok || !closed) {
     ::unlink(temp.c_str());
@@ -154,7 +156,7 @@ bool RemoveFile(const std::string& path) { return ::unlink(path.c_str()) == 0 ||
 
 int RemoveTemporaryFilesTagged(const std::string& folder, std::string_view tag) {
   if (tag.empty()) return 0;
-  std::string start = std::string(kTemporaryFilePrefix);
+  std::string start = std::string(kTemporaryFilePrefix) + CurrentTemporaryOwnerText() + '-';
   start.append(tag).push_back('-');
   int removed = 0;
   for (const DirEntry& entry : ListFolder(folder)) {
