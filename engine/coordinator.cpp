@@ -24,6 +24,7 @@
 #include "platform/pipe.h"
 #include "platform/process_control.h"
 #include "platform/temporary_files.h"
+#include "platform/temporary_owner.h"
 
 namespace rastrel {
 namespace {
@@ -100,6 +101,8 @@ class Coordinator {
   WorkerPoolOptions options_;
 
   WorkerLaunch launch_;
+  // Temporary files that killed batches left in the folders this batch writes to.
+  AbandonedTemporarySweep leftovers_;
   std::string setupFrame_;
   std::vector<WorkerSlot> slots_;
   std::size_t count_ = 0;
@@ -142,7 +145,10 @@ int Coordinator::Run() {
         std::max(kMinimumMemoryLimit, PhysicalMemoryBytes() / static_cast<std::uint64_t>(workers)));
   }
   launch_.executable = options_.executable.empty() ? ExecutablePath() : options_.executable;
-  launch_.arguments = {std::string(kWorkerModeArgument), std::to_string(CurrentProcessId())};
+  // Workers write their temporary files under this process's name: this process moves them
+  // into place, and only its end makes them debris.
+  launch_.arguments = {std::string(kWorkerModeArgument), std::to_string(CurrentProcessId()),
+                       CurrentTemporaryOwnerText()};
   if (launch_.executable.empty()) {
     startError_ = "the program's own path is unknown";
     convertHere_ = true;
@@ -230,6 +236,7 @@ void Coordinator::Dispatch() {
         (batch_.settings.advanced.keepSubfolders != 0 ? job.entry.relativeSubfolder : "");
     slot.folders.insert(folder);
     TrackChildTemporaryFiles(slot.channel->processId(), folder, slot.tag);
+    leftovers_.Visit(folder);
     slot.startedMs = MonotonicMilliseconds();
     const std::int64_t size = std::max<std::int64_t>(FileSize(job.entry.path), 0);
     const std::int64_t mebibytes = (size + (std::int64_t{1} << 20) - 1) >> 20;
@@ -291,6 +298,7 @@ void Coordinator::HandleFrame(WorkerSlot& slot, const Frame& frame) {
         if (slot.folders.insert(notice->folder).second) {
           TrackChildTemporaryFiles(slot.channel->processId(), notice->folder, slot.tag);
         }
+        leftovers_.Visit(notice->folder);
         return;
       }
       break;
@@ -456,6 +464,8 @@ void Coordinator::ConvertRestHere() {
       notes_.erase(head_);
       outcome.result.diagnostics.push_back("not tried again: no worker process can be started");
     } else {
+      leftovers_.Visit(batch_.outputFolder +
+                       (batch_.settings.advanced.keepSubfolders != 0 ? Entry(head_).relativeSubfolder : ""));
       const std::int64_t started = MonotonicMilliseconds();
       outcome.result = ConvertInputFile(batch_, Entry(head_), counters_);
       outcome.durationMs = MonotonicMilliseconds() - started;
