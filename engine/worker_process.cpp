@@ -71,7 +71,7 @@ FileResult ConvertJob(const WorkerBatch& worker, const WorkerJob& job) {
     return failed;
   }
   FileResult result = ConvertInputFile(batch, job.entry, job.counters);
-  if (fault == InjectedFault::AbortAfterWriting) std::abort();
+  ActOutFaultAfterWriting(fault, job.entry.path);
   result.staged = std::move(staged);
   return result;
 }
