@@ -26,6 +26,7 @@
 #include "platform/pipe.h"
 #include "platform/process_control.h"
 #include "platform/temporary_files.h"
+#include "platform/temporary_owner.h"
 
 namespace rastrel {
 namespace {
@@ -102,6 +103,8 @@ class Coordinator {
   WorkerPoolOptions options_;
 
   WorkerLaunch launch_;
+  // Temporary files that killed batches left in the folders this batch writes to.
+  AbandonedTemporarySweep leftovers_;
   std::string setupFrame_;
   std::vector<WorkerSlot> slots_;
   std::size_t count_ = 0;
@@ -145,7 +148,10 @@ int Coordinator::Run() {
         std::max(kMinimumMemoryLimit, PhysicalMemoryBytes() / static_cast<std::uint64_t>(workers)));
   }
   launch_.executable = options_.executable.empty() ? ExecutablePath() : options_.executable;
-  launch_.arguments = {std::string(kWorkerModeArgument), std::to_string(CurrentProcessId())};
+  // Workers write their temporary files under this process's name: this process moves them
+  // into place, and only its end makes them debris.
+  launch_.arguments = {std::string(kWorkerModeArgument), std::to_string(CurrentProcessId()),
+                       CurrentTemporaryOwnerText()};
   if (launch_.executable.empty()) {
     startError_ = "the program's own path is unknown";
     convertHere_ = true;
@@ -233,6 +239,7 @@ void Coordinator::Dispatch() {
         (batch_.settings.advanced.keepSubfolders != 0 ? job.entry.relativeSubfolder : "");
     slot.folders.insert(folder);
     TrackChildTemporaryFiles(slot.channel->processId(), folder, slot.tag);
+    leftovers_.Visit(folder);
     slot.startedMs = MonotonicMilliseconds();
     const std::int64_t size = std::max<std::int64_t>(FileSize(job.entry.path), 0);
     const std::int64_t mebibytes = (size + (std::int64_t{1} << 20) - 1) >> 20;
@@ -294,6 +301,7 @@ void Coordinator::HandleFrame(WorkerSlot& slot, const Frame& frame) {
         if (slot.folders.insert(notice->folder).second) {
           TrackChildTemporaryFiles(slot.channel->processId(), notice->folder, slot.tag);
         }
+        leftovers_.Visit(notice->folder);
         return;
       }
       break;
@@ -453,10 +461,14 @@ void Coordinator::ConvertRestHere() {
       notes_.erase(head_);
       FailFile(outcome.result, "not tried again: no worker process can be started");
     } else {
+      leftovers_.Visit(batch_.outputFolder +
+                       (batch_.settings.advanced.keepSubfolders != 0 ? Entry(head_).relativeSubfolder : ""));
       // Staged like a worker's pages, so that names are settled by the same commit.
       std::vector<StagedFile> staged;
       OutputStaging staging;
       staging.tag = JobTag(++jobSerial_);
+      // Folders a name mask adds are swept as they come, as the workers' notices make them.
+      staging.beforeWriting = [this](const std::string& folder) { leftovers_.Visit(folder); };
       staging.staged = [&staged](const StagedFile& file) {
         TrackTemporaryFile(file.temporaryPath);
         staged.push_back(file);

@@ -39,6 +39,8 @@ InjectedFault FaultForInput(const std::string& path) {
   if (name.find(kFaultHangMarker) != std::string_view::npos) return InjectedFault::Hang;
   if (name.find(kFaultMemoryMarker) != std::string_view::npos) return InjectedFault::ExhaustMemory;
   if (name.find(kFaultSlowMarker) != std::string_view::npos) return InjectedFault::Slow;
+  if (name.find(kFaultHoldAfterWritingMarker) != std::string_view::npos)
+    return InjectedFault::HoldAfterWriting;
   return InjectedFault::None;
 }
 
@@ -46,6 +48,7 @@ std::optional<std::string> ActOutFault(InjectedFault fault, const std::string& p
   switch (fault) {
     case InjectedFault::None:
     case InjectedFault::AbortAfterWriting:
+    case InjectedFault::HoldAfterWriting:
       return std::nullopt;
     case InjectedFault::Abort:
       std::abort();
@@ -72,6 +75,15 @@ std::optional<std::string> ActOutFault(InjectedFault fault, const std::string& p
     }
   }
   return std::nullopt;
+}
+
+void ActOutFaultAfterWriting(InjectedFault fault, const std::string& path) {
+  if (fault == InjectedFault::AbortAfterWriting) std::abort();
+  if (fault == InjectedFault::HoldAfterWriting) {
+    WriteFileAtomically(path + std::string(kWrittenSuffix), "");
+    // Long enough for any test to act; bounded, so that a test gone wrong still ends.
+    std::this_thread::sleep_for(std::chrono::seconds(20));
+  }
 }
 
 std::optional<std::int64_t> TestFileTimeLimitMs() {

@@ -11,7 +11,7 @@
 
 namespace rastrel {
 
-enum class InjectedFault { None, Abort, AbortAfterWriting, Hang, ExhaustMemory, Slow };
+enum class InjectedFault { None, Abort, AbortAfterWriting, Hang, ExhaustMemory, Slow, HoldAfterWriting };
 
 inline constexpr std::string_view kFaultAbortMarker = "rastrel-fault-abort";
 // Converts the file, leaving its pages under temporary names, then aborts.
@@ -22,6 +22,11 @@ inline constexpr std::string_view kFaultMemoryMarker = "rastrel-fault-memory";
 // can then act while the file is known to be in hand.
 inline constexpr std::string_view kFaultSlowMarker = "rastrel-fault-slow";
 inline constexpr std::string_view kInHandSuffix = ".in-hand";
+// Converts the file, leaving its pages under temporary names, then leaves
+// "<input>.written" beside the input and waits a long while before handing them over: a test
+// can then act while a temporary file is known to exist.
+inline constexpr std::string_view kFaultHoldAfterWritingMarker = "rastrel-fault-hold-written";
+inline constexpr std::string_view kWrittenSuffix = ".written";
 
 // The variables the tests set: the switch, and shorter limits than a real batch uses.
 inline constexpr const char* kFaultsVariable = "RASTREL_TEST_FAULTS";
@@ -33,11 +38,15 @@ bool FaultInjectionEnabled();
 // The fault for an input path; None unless fault injection is enabled.
 InjectedFault FaultForInput(const std::string& path);
 
-// Acts out the fault on `path`: Abort and Hang never return; AbortAfterWriting returns none
-// here and is acted out by the worker once the file is written; Slow returns none. ExhaustMemory allocates
+// Acts out the fault on `path`: Abort and Hang never return; AbortAfterWriting and
+// HoldAfterWriting return none here and are acted out once the file is written
+// (ActOutFaultAfterWriting); Slow returns none. ExhaustMemory allocates
 // memory until an allocation fails and returns the diagnostic for the failed file; when a generous ceiling is
 // reached first (no memory limit in force) it returns none and the file converts as usual.
 std::optional<std::string> ActOutFault(InjectedFault fault, const std::string& path);
+
+// The part of a fault that comes once the file is written under temporary names.
+void ActOutFaultAfterWriting(InjectedFault fault, const std::string& path);
 
 // The test limits, when fault injection is enabled and the variables hold numbers.
 std::optional<std::int64_t> TestFileTimeLimitMs();

@@ -17,6 +17,7 @@
 #include "engine/worker_protocol.h"
 #include "platform/pipe.h"
 #include "platform/process_control.h"
+#include "platform/temporary_owner.h"
 
 namespace rastrel {
 namespace {
@@ -73,7 +74,7 @@ FileResult ConvertJob(const WorkerBatch& worker, const WorkerJob& job) {
     return failed;
   }
   FileResult result = ConvertInputFile(batch, job.entry, job.counters);
-  if (fault == InjectedFault::AbortAfterWriting) std::abort();
+  ActOutFaultAfterWriting(fault, job.entry.path);
   result.staged = std::move(staged);
   return result;
 }
@@ -94,6 +95,8 @@ int RunWorkerProcess(int argc, const char* const* argv) {
     const long parent = std::strtol(argv[2], nullptr, 10);
     if (!EndWithParent(parent)) return kNoParent;
   }
+  // Under any other name, the coordinator could not find this worker's files to remove them.
+  if (argc >= 4 && !AdoptTemporaryOwner(argv[3])) return kBadSetup;
 
   const std::optional<Frame> frame = ReadFrame(kWorkerJobDescriptor);
   if (!frame || frame->kind != static_cast<std::uint8_t>(MessageKind::Setup)) return kBadSetup;

@@ -8,7 +8,8 @@
 
 namespace rastrel {
 
-// The first argument of a worker process; followed by the coordinator's process id.
+// The first argument of a worker process; followed by the coordinator's process id and the
+// owner its temporary files are named with (platform/temporary_owner.h).
 inline constexpr std::string_view kWorkerModeArgument = "--internal-worker";
 
 // The descriptors on which a worker reads its jobs and writes its results.

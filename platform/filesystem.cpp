@@ -13,6 +13,8 @@
 
 #include "platform/pipe.h"
 #include "platform/temporary_files.h"
+#include "platform/temporary_owner.h"
+#include "platform/unique_dir.h"
 #include "platform/unique_fd.h"
 
 namespace rastrel {
@@ -68,13 +70,13 @@ std::string FileReadProblem(const std::string& path) {
 
 std::vector<DirEntry> ListFolder(const std::string& folder, std::string* error) {
   std::vector<DirEntry> entries;
-  DIR* dir = ::opendir(folder.empty() ? "." : folder.c_str());
-  if (dir == nullptr) {
+  const UniqueDir dir(::opendir(folder.empty() ? "." : folder.c_str()));
+  if (!dir) {
     SetError(error, errno);
     return entries;
   }
-  const int dirFd = ::dirfd(dir);
-  while (const dirent* e = ::readdir(dir)) {
+  const int dirFd = ::dirfd(dir.get());
+  while (const dirent* e = ::readdir(dir.get())) {
     std::string name = e->d_name;
     if (name == "." || name == "..") continue;
     DirEntry entry;
@@ -87,7 +89,6 @@ std::vector<DirEntry> ListFolder(const std::string& folder, std::string* error) 
     }
     entries.push_back(std::move(entry));
   }
-  ::closedir(dir);
   return entries;
 }
 
@@ -157,8 +158,9 @@ mode_t ProcessUmask() {
 // the process is ended before the caller is done with it.
 std::optional<std::string> WriteTrackedTemporaryFile(const std::string& path, std::string_view bytes,
                                                      std::string_view tag, std::string* error) {
-  // The temporary name starts with ".~" so that a folder walk never mistakes it for an input.
-  std::string temp = FolderOf(path) + std::string(kTemporaryFilePrefix);
+  // The temporary name starts with ".~" so that a folder walk never mistakes it for an input,
+  // and names its owner so that a later batch can remove it if the owner dies first.
+  std::string temp = FolderOf(path) + std::string(kTemporaryFilePrefix) + CurrentTemporaryOwnerText() + '-';
   if (!tag.empty()) temp.append(tag).push_back('-');
   temp += "XXXXXX";
   UniqueFd fd = CreateTrackedTemporaryFile(temp);
@@ -217,7 +219,7 @@ bool RemoveFile(const std::string& path) { return ::unlink(path.c_str()) == 0 ||
 
 int RemoveTemporaryFilesTagged(const std::string& folder, std::string_view tag) {
   if (tag.empty()) return 0;
-  std::string start = std::string(kTemporaryFilePrefix);
+  std::string start = std::string(kTemporaryFilePrefix) + CurrentTemporaryOwnerText() + '-';
   start.append(tag).push_back('-');
   int removed = 0;
   for (const DirEntry& entry : ListFolder(folder)) {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/filesystem.h"
+#include "platform/temporary_owner.h"
 #include "tests/support/temp_folder.h"
 
 namespace rastrel {
@@ -15,7 +16,7 @@ TEST(StagedFiles, TaggedFilesAreRemovedOnlyForTheirTag) {
   const auto second = WriteTemporaryFileBeside(out + "b.jpg", "bbbb", "c1j1");
   const auto other = WriteTemporaryFileBeside(out + "c.jpg", "cccc", "c1j12");
   ASSERT_TRUE(first && second && other);
-  EXPECT_EQ(first->rfind(out + ".~rastrel-c1j1-", 0), 0u) << *first;
+  EXPECT_EQ(first->rfind(out + ".~rastrel-" + CurrentTemporaryOwnerText() + "-c1j1-", 0), 0u) << *first;
   temp.Write("out/kept.jpg", "done");
 
   EXPECT_EQ(RemoveTemporaryFilesTagged(out, "c1j1"), 2);

@@ -19,6 +19,7 @@
 namespace rastrel {
 namespace {
 
+using fixtures::FileAppears;
 using fixtures::FilesBelow;
 
 namespace fs = std::filesystem;
@@ -384,11 +385,7 @@ ProgramRun SlowFirstFileBatch(const TempFolder& folder, int files) {
 }
 
 bool FirstFileInHand(const TempFolder& folder) {
-  for (int waited = 0; waited < 30'000; waited += 10) {
-    if (fs::exists(folder.path() + "in/f0-rastrel-fault-slow.tif.in-hand")) return true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
-  return false;
+  return FileAppears(folder.path() + "in/f0-rastrel-fault-slow.tif.in-hand");
 }
 
 // The program is meant to see Ctrl+C as a terminal delivers it, whatever this test
@@ -440,8 +437,16 @@ TEST(ConsoleBatchE2E, InterruptBeforeAnyFileStartsEndsTheBatchWithNothingConvert
 TEST(ConsoleBatchE2E, SecondInterruptEndsAtOnceWithoutLeftovers) {
   DefaultInterruptHandling();
   TempFolder folder;
-  fixtures::RunningProgram running(SlowFirstFileBatch(folder, 2));
-  ASSERT_TRUE(FirstFileInHand(folder));
+  // The first file's page is complete under its temporary name, and its worker holds it
+  // there, when the interrupts come: ending at once has a file to remove.
+  WritePattern(folder.path() + "in/f0-rastrel-fault-hold-written.tif");
+  WritePattern(folder.path() + "in/f1.tif");
+  folder.MakeFolder("out");
+  ProgramRun run = InFolder(folder, {"-i", "in", "-o", "out"});
+  run.env.emplace_back("RASTREL_TEST_FAULTS", "1");
+  fixtures::RunningProgram running(run);
+  ASSERT_TRUE(FileAppears(folder.path() + "in/f0-rastrel-fault-hold-written.tif.written"));
+  ASSERT_TRUE(AnyTemporaryFile(folder.path() + "out"));
   ASSERT_TRUE(running.SendSignal(SIGINT));
   // Sent before the first was taken, the second would merge into it.
   ASSERT_TRUE(running.WaitForErrorOutput(kStopping, 30'000));

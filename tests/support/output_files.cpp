@@ -3,8 +3,10 @@
 #include <FreeImage.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <thread>
 
 namespace rastrel::fixtures {
 
@@ -28,6 +30,15 @@ bool IsCompleteJpeg(const std::string& path) {
   FIBITMAP* image = FreeImage_Load(FIF_JPEG, path.c_str(), 0);
   if (image == nullptr) return false;
   FreeImage_Unload(image);
+  return true;
+}
+
+bool FileAppears(const std::string& path, int timeoutMs) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+  while (!std::filesystem::exists(path)) {
+    if (std::chrono::steady_clock::now() >= deadline) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
   return true;
 }
 

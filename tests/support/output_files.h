@@ -13,4 +13,8 @@ std::vector<std::string> FilesBelow(const std::string& root);
 // picture the library decodes.
 bool IsCompleteJpeg(const std::string& path);
 
+// Waits until something exists at `path` (a running program's sign that it reached a known
+// point); false after `timeoutMs`.
+bool FileAppears(const std::string& path, int timeoutMs = 30'000);
+
 }  // namespace rastrel::fixtures
