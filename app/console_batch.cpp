@@ -1,18 +1,21 @@
 #include "app/console_batch.h"
 
+#include <atomic>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
-#include "app/batch_thread.h"
 #include "app/capped_lines.h"
 #include "app/console_paths.h"
 #include "app/fill_template.h"
 #include "app/progress_line.h"
+#include "batch/batch_checks.h"
+#include "batch/batch_runner.h"
 #include "engine/context.h"
-#include "engine/coordinator.h"
 #include "engine/counters.h"
 #include "engine/encoding.h"
 #include "engine/overlay_stages.h"
@@ -134,69 +137,77 @@ bool ResolveRequestPaths(const ConsoleRequest& request, BatchOutput& out, BatchP
   }
   plan.outputFolder = output.path;
 
-  const FormatRegistry& registry = ProductRegistry();
   plan.conversionType =
-      request.conversionText.empty() ? registry.OutputFormats().front() : request.conversionText;
+      request.conversionText.empty() ? ProductRegistry().OutputFormats().front() : request.conversionText;
   out.Debug("Conversion: " + plan.conversionType);
-  if (!registry.IsProductOutputFormat(plan.conversionType)) {
-    out.Line("Error: Invalid conversion type");
-    return false;
-  }
   return true;
 }
 
-// The settings echo with the checks between its lines. False after printing the error.
+// The console's words for a failed check.
+std::string ErrorLine(const CheckFailure& failure) {
+  switch (failure.check) {
+    case BatchCheck::ConversionType:
+      return "Error: Invalid conversion type";
+    case BatchCheck::Depth:
+      return "Error: Invalid " + failure.subject + "-bpp value";
+    case BatchCheck::Quality:
+      return "Error: Invalid " + failure.subject + "-quality value";
+    case BatchCheck::Width:
+      return "Error: Invalid width value";
+    case BatchCheck::Height:
+      return "Error: Invalid height value";
+    case BatchCheck::Brightness:
+      return "Error: Invalid brightness value";
+    case BatchCheck::Contrast:
+      return "Error: Invalid contrast value";
+    case BatchCheck::Gamma:
+      return "Error: Invalid gamma value";
+    case BatchCheck::WatermarkFont:
+      return std::string("Error: ") + kInvalidWatermarkFont;
+    case BatchCheck::WatermarkImage:
+    case BatchCheck::EmptyWatermarkImage:
+      return "Error: Invalid watermark image";
+    case BatchCheck::NoInputs:
+    case BatchCheck::EmptyOutputFolder:
+    case BatchCheck::InvalidOutputFolder:
+      break;  // the console settles these with the paths, before any check
+  }
+  return "Error: Invalid settings";
+}
+
+// The checks, and in debug mode the settings echo up to the place of the check that failed.
+// False after printing the error line.
 bool CheckSettings(const Settings& settings, BatchOutput& out, BatchPlan& plan) {
+  CheckSubject subject{settings, plan.conversionType, 0, {}, {}};
+  subject.fontLoads = [&] {
+    // The font is loaded here once and serves the whole batch. A drawing module that
+    // cannot be loaded is no fault of the font: that ends the run later, in its own words.
+    plan.overlay = OverlayStages::Load(settings, plan.overlayError);
+    return plan.overlay != nullptr || plan.overlayError != kInvalidWatermarkFont;
+  };
+  const std::optional<CheckFailure> failure = FirstFailedCheck(subject, CheckOrder::Console);
+  if (failure && failure->check == BatchCheck::ConversionType) {
+    out.Line(ErrorLine(*failure));
+    return false;
+  }
   const FormatRegistry& registry = ProductRegistry();
   for (const EchoStep& step :
        SettingsEchoSteps(settings, registry.InputFamilies().front(), plan.conversionType)) {
-    bool refused = false;
-    switch (step.kind) {
-      case EchoStepKind::Line:
-        out.Debug(step.text);
-        break;
-      case EchoStepKind::Refusal:
-        refused = true;
-        break;
-      case EchoStepKind::DepthCheck:
-        refused = !registry.IsDepthAllowed(plan.conversionType, step.depth);
-        break;
-      case EchoStepKind::WatermarkFontCheck: {
-        // The font is loaded here once and serves the whole batch. A drawing module that
-        // cannot be loaded is no fault of the font: that ends the run later, in its own words.
-        plan.overlay = OverlayStages::Load(settings, plan.overlayError);
-        refused = plan.overlay == nullptr && plan.overlayError == kInvalidWatermarkFont;
-        break;
-      }
-      case EchoStepKind::WatermarkImageCheck:
-        refused = FileSize(settings.watermark.image) <= 0;
-        break;
+    if (step.kind == EchoStepKind::Line) {
+      out.Debug(step.text);
+    } else if (failure && step.text == ErrorLine(*failure)) {
+      break;  // the echo ends where the failed check stands
     }
-    if (refused) {
-      out.Line(step.text);
-      return false;
-    }
+  }
+  if (failure) {
+    out.Line(ErrorLine(*failure));
+    return false;
   }
   if (plan.overlay == nullptr && plan.overlayError.empty()) {
     // The frame, or the picture of an image watermark; nothing to load for neither.
     plan.overlay = OverlayStages::Load(settings, plan.overlayError);
   }
   return true;
-}
-
-// Starts `body` with a fresh status: keep going holds unless Ctrl+C came already.
-bool RunWithStatus(BatchStatus& status, const InterruptWatch& watch, const std::function<void()>& body,
-                   const std::function<void()>& tick = {}) {
-  status.Reset();
-  if (watch.Interrupted()) status.RequestStop();
-  return RunBatchThread(body, tick);
-}
-
-// The one hand-over of the collected files to the conversion: whatever converts them
-// publishes progress and result in `status` and reports each file to `sink` in input order.
-void ConvertCollectedFiles(const BatchContext& batch, BatchStatus& status, FileCounters& counters,
-                           const FileReportSink& sink) {
-  ConvertWorkerInProcesses(batch, status, counters, sink);
 }
 
 // How many lines about single files standard error shows before it only counts them.
@@ -224,14 +235,48 @@ struct PathReports {
   CappedLines notices;
 };
 
-void PrintReport(const FileReport& report, BatchOutput& out, PathReports& paths) {
-  for (const std::string& line : report.consoleLines) out.Line(line);
-  if (out.debug()) {
-    for (const std::string& line : report.result.diagnostics) out.ErrorLine(line);
+constexpr std::string_view kProcessingLine = "Processing: ";
+constexpr std::string_view kFileFormatLine = "File Format: ";
+constexpr std::string_view kConvertErrorLine = "[ERROR] Unable to convert the file!";
+constexpr std::string_view kSavedAsLine = "[OK] Saving As: ";
+
+// What the console makes of the batch's reports: the import line, each file's debug lines
+// and diagnostics, and the lines about files not converted. Called on the batch's thread.
+class ConsoleObserver : public BatchObserver {
+ public:
+  ConsoleObserver(BatchOutput& out, PathReports& paths, const InterruptWatch& watch)
+      : out_(out), paths_(paths), watch_(watch) {}
+
+  int collected() const { return collected_.load(); }
+
+  void CollectionFinished(int added, const std::vector<SkippedInput>& skipped) override {
+    collected_.store(added);
+    // Asked for and not collected: the run cannot end as a success.
+    for (const SkippedInput& input : skipped) paths_.failures.Add(PathLine(input.path, input.reason));
+    // An import cut short is no "complete"; the summary says what happened.
+    if (watch_.Interrupted()) return;
+    out_.Unquiet(FillTemplate(Message("Msg", "Import complete"), std::to_string(added)));
+    if (added > 0) out_.Unquiet(Message("General", "Converting"));
   }
-  for (const std::string& notice : report.notices) paths.notices.Add("rastrel: " + notice);
-  if (!report.result.converted) paths.failures.Add(PathLine(report.inputPath, report.result.reason));
-}
+
+  void FileFinished(const FileReport& report) override {
+    if (out_.debug()) {
+      out_.Line(std::string(kProcessingLine) + report.inputPath);
+      out_.Line(std::string(kFileFormatLine) + report.detectedFormat);
+      out_.Line(report.result.converted ? std::string(kSavedAsLine) + report.result.outputPath
+                                        : std::string(kConvertErrorLine));
+      for (const std::string& line : report.result.diagnostics) out_.ErrorLine(line);
+    }
+    for (const std::string& notice : report.notices) paths_.notices.Add("rastrel: " + notice);
+    if (!report.result.converted) paths_.failures.Add(PathLine(report.inputPath, report.result.reason));
+  }
+
+ private:
+  BatchOutput& out_;
+  PathReports& paths_;
+  const InterruptWatch& watch_;
+  std::atomic<int> collected_{0};
+};
 
 // On standard error when the first Ctrl+C arrives, so that whoever pressed it knows it
 // was heard and what a second one does.
@@ -251,10 +296,10 @@ int ConsoleBatchRun(const ConsoleRequest& request, Settings& settings, Console& 
   // A reader that stops reading our lines (a pipe into head) must not end the process in
   // the middle of a write: the batch goes on and the lines are lost.
   IgnoreBrokenPipeSignal();
-  BatchStatus status;
+  std::atomic<BatchRunner*> running{nullptr};
   // Before any thread exists: every later one inherits the blocked signals.
-  InterruptWatch watch([&status, &out] {
-    status.RequestStop();
+  InterruptWatch watch([&running, &out] {
+    if (BatchRunner* runner = running.load()) runner->Stop(StopStrength::AfterFilesInHand);
     out.ErrorLine(kStopping);
   });
 
@@ -267,70 +312,62 @@ int ConsoleBatchRun(const ConsoleRequest& request, Settings& settings, Console& 
     return ExitCodeValue(ExitCode::CannotStart);
   }
 
-  ConversionTarget target;
-  PrepareConversionTarget(target, plan.conversionType, settings.output,
+  BatchRequest batch;
+  if (!plan.inputFolder.empty()) {
+    batch.sources.push_back({InputKind::Folder, plan.inputFolder});
+  } else if (const std::string extension = LowerExtension(plan.inputPath);
+             extension == "txt" || extension == "lst") {
+    batch.sources.push_back({InputKind::List, plan.inputPath});
+  } else {
+    batch.sources.push_back({InputKind::File, plan.inputPath});
+  }
+  batch.settings = settings;
+  PrepareConversionTarget(batch.target, plan.conversionType, settings.output,
                           ComputeSaveFlags(settings, plan.conversionType));
+  batch.outputFolder = plan.outputFolder;
+  batch.overlay = plan.overlay.get();
+  batch.counters = ResetFileCounters();
+  batch.debug = request.debug;
 
   out.Unquiet(Message("General", "Importing"));
   PathReports paths(out);
-  InputMap inputs;
-  InputCollection collection{inputs, plan.inputFolder, {}};
-  int added = 0;
-  if (!plan.inputFolder.empty()) {
-    if (!RunWithStatus(status, watch, [&] { ImportFolder(collection, status); })) {
-      out.ErrorLine(kNoThread);
-      return ExitCodeValue(ExitCode::CannotStart);
-    }
-    added = status.Snapshot().resultCount;
-  } else if (const std::string extension = LowerExtension(plan.inputPath);
-             extension == "txt" || extension == "lst") {
-    if (!RunWithStatus(status, watch, [&] { ImportList(collection, plan.inputPath, status); })) {
-      out.ErrorLine(kNoThread);
-      return ExitCodeValue(ExitCode::CannotStart);
-    }
-    added = status.Snapshot().resultCount;
-  } else {
-    added = AddNamedInputFile(collection, plan.inputPath) ? 1 : 0;
-  }
-  // Asked for and not collected: the run cannot end as a success.
-  for (const SkippedInput& skipped : collection.skipped)
-    paths.failures.Add(PathLine(skipped.path, skipped.reason));
-  const bool skippedAny = !collection.skipped.empty();
+  ConsoleObserver observer(out, paths, watch);
+  BatchRunner runner(std::move(batch), observer);
+  running.store(&runner);
+  // A Ctrl+C that came before the runner could hear it.
+  if (watch.Interrupted()) runner.Stop(StopStrength::AfterFilesInHand);
 
-  if (watch.Interrupted()) {
-    // The import was cut short: nothing is converted, and its count is no "complete".
-    paths.Finish();
-    out.Line(StoppedText());
-    out.Unquiet(FilesConvertedText(0, added));
-    return ExitCodeValue(ExitCode::Interrupted);
-  }
-  out.Unquiet(FillTemplate(Message("Msg", "Import complete"), std::to_string(added)));
-  if (added == 0) {
-    paths.Finish();
-    out.Line(StoppedText());
-    out.Line(Message("Msg", "Empty input files"));
-    return ExitCodeValue(ExitCode::Incomplete);
-  }
-
-  out.Unquiet(Message("General", "Converting"));
-  BatchContext batch{settings, target, plan.outputFolder, request.debug, plan.overlay.get(),
-                     &inputs,  nullptr};
-  FileCounters counters = ResetFileCounters();
-  const FileReportSink sink = [&out, &paths](const FileReport& report) { PrintReport(report, out, paths); };
   const std::int64_t started = MonotonicMilliseconds();
   const auto showProgressNow = [&] {
-    const BatchProgress now = status.Snapshot();
-    out.Progress({now.progressCount, added, now.progressPath, MonotonicMilliseconds() - started, 0});
+    const BatchProgress now = runner.Progress();
+    // Only the conversion has a count to show against.
+    if (now.progressPath.empty()) return;
+    out.Progress(
+        {now.progressCount, observer.collected(), now.progressPath, MonotonicMilliseconds() - started, 0});
   };
-  if (!RunWithStatus(
-          status, watch, [&] { ConvertCollectedFiles(batch, status, counters, sink); }, showProgressNow)) {
-    out.ErrorLine(kNoThread);
-    return ExitCodeValue(ExitCode::CannotStart);
-  }
+  const BatchOutcome outcome = runner.Wait(showProgressNow);
+  running.store(nullptr);
   out.EndProgress();
   paths.Finish();
 
-  const int converted = status.Snapshot().resultCount;
+  const int added = outcome.collected;
+  const int converted = outcome.converted;
+  switch (outcome.end) {
+    case BatchEnd::CannotStart:
+      out.ErrorLine(kNoThread);
+      return ExitCodeValue(ExitCode::CannotStart);
+    case BatchEnd::StoppedCollecting:
+      out.Line(StoppedText());
+      out.Unquiet(FilesConvertedText(0, added));
+      return ExitCodeValue(ExitCode::Interrupted);
+    case BatchEnd::NothingCollected:
+      out.Line(StoppedText());
+      out.Line(Message("Msg", "Empty input files"));
+      return ExitCodeValue(ExitCode::Incomplete);
+    case BatchEnd::Stopped:
+    case BatchEnd::Completed:
+      break;
+  }
   // A Ctrl+C that came too late to keep any file from being converted stopped nothing.
   if (watch.Interrupted() && converted < added) {
     out.Line(StoppedText());
@@ -343,8 +380,8 @@ int ConsoleBatchRun(const ConsoleRequest& request, Settings& settings, Console& 
   }
   out.Unquiet(Message("Msg", "Conversion complete"));
   out.Unquiet(FilesConvertedText(converted, added));
-  return converted == added && !skippedAny ? ExitCodeValue(ExitCode::Success)
-                                           : ExitCodeValue(ExitCode::Incomplete);
+  return converted == added && outcome.skipped.empty() ? ExitCodeValue(ExitCode::Success)
+                                                       : ExitCodeValue(ExitCode::Incomplete);
 }
 
 }  // namespace rastrel

@@ -169,6 +169,8 @@ int Coordinator::Run() {
 
   Publish(0);
   while (head_ < count_) {
+    // Stopped now: what is in hand is given up below, what was finished has been reported.
+    if (status_.StopNowRequested()) break;
     if (convertHere_) {
       ConvertRestHere();
       break;
@@ -194,7 +196,8 @@ std::optional<std::size_t> Coordinator::NextFile() {
     return index;
   }
   // Keep going is honoured at file boundaries: nothing new starts after a stop request.
-  if (next_ < count_ && next_ < head_ + window_ && status_.KeepGoing()) return next_++;
+  // A pause (a question on the screen) holds new files back without giving anything up.
+  if (next_ < count_ && next_ < head_ + window_ && status_.MayStartNext()) return next_++;
   return std::nullopt;
 }
 
@@ -409,6 +412,7 @@ void Coordinator::Publish(std::size_t index) {
     progress.progressPath = Entry(index).path;
     progress.lastDuration = last_;
   });
+  if (options_.onStarted) options_.onStarted(index + 1, Entry(index).path);
 }
 
 void Coordinator::Commit(std::size_t index, Outcome outcome) {
@@ -416,17 +420,13 @@ void Coordinator::Commit(std::size_t index, Outcome outcome) {
   FileReport report;
   report.position = index + 1;
   report.inputPath = entry.path;
-  if (batch_.debug) {
-    report.consoleLines.push_back(kProcessingLine + entry.path);
-    report.consoleLines.push_back(kFileFormatLine + IdentifySignature(entry.path));
-  }
+  if (batch_.debug) report.detectedFormat = IdentifySignature(entry.path);
   FileResult& result = outcome.result;
   // In input order, so that names are numbered as a one-worker run numbers them.
   if (std::string notice = commit_.MoveIntoPlace(entry.path, result); !notice.empty())
     report.notices.push_back(std::move(notice));
 
   if (result.converted) {
-    if (batch_.debug) report.consoleLines.push_back(kSavedAsLine + result.outputPath);
     ++converted_;
     last_ = std::max<std::int64_t>(outcome.durationMs, 1000);
     ConversionContext stamped{batch_, entry.path, entry.relativeSubfolder, counters_, {}, {}, {}, {}, {}};
@@ -434,7 +434,6 @@ void Coordinator::Commit(std::size_t index, Outcome outcome) {
     StampOutputFileTime(stamped);
     AdvanceFileCounters(counters_);
   } else {
-    if (batch_.debug) report.consoleLines.push_back(kConvertErrorLine);
     if (result.reason.empty()) result.reason = "not converted";
     last_ = 0;
   }

@@ -6,7 +6,9 @@
 // names and reports are those of a one-worker run.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -28,6 +30,9 @@ struct WorkerPoolOptions {
   // Address-space limit of each worker; 0 for the larger of 2 GiB and the installed memory
   // shared among the workers.
   std::uint64_t memoryLimitBytes = 0;
+  // Called on the converting thread when a file becomes the one the batch is at (1-based
+  // position and path), in input order.
+  std::function<void(std::size_t position, const std::string& path)> onStarted;
 };
 
 // The number of worker processes a batch runs with. Files whose names depend on the order

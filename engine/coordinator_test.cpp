@@ -17,27 +17,10 @@
 #include "platform/process_control.h"
 #include "tests/support/temp_folder.h"
 #include "tests/support/tiff_fixtures.h"
+#include "tests/support/worker_mode.h"
 
 namespace rastrel {
 namespace {
-
-// This test program is also the coordinator's worker executable: started with the worker
-// argument, it is a worker process and never reaches the tests.
-[[maybe_unused]] const bool kRunsAsWorker = [] {
-  const std::string cmdline = ReadWholeFile("/proc/self/cmdline").value_or("");
-  std::vector<std::string> args;
-  for (std::size_t at = 0; at < cmdline.size();) {
-    const std::size_t end = std::min(cmdline.find('\0', at), cmdline.size());
-    args.push_back(cmdline.substr(at, end - at));
-    at = end + 1;
-  }
-  std::vector<const char*> argv;
-  for (const std::string& arg : args) argv.push_back(arg.c_str());
-  if (IsWorkerInvocation(static_cast<int>(argv.size()), argv.data())) {
-    std::exit(RunWorkerProcess(static_cast<int>(argv.size()), argv.data()));
-  }
-  return false;
-}();
 
 using fixtures::PageKind;
 using fixtures::PageSpec;
@@ -119,14 +102,15 @@ struct PoolBatch {
   }
 };
 
-// The console lines with the output folder taken out, to compare runs into different folders.
+// What each report says, with the output folder taken out, to compare runs into different
+// folders.
 std::vector<std::string> Lines(const BatchRun& run, const std::string& outFolder) {
   std::vector<std::string> lines;
   for (const FileReport& report : run.reports) {
-    for (std::string line : report.consoleLines) {
-      if (const auto at = line.find(outFolder); at != std::string::npos) line.erase(at, outFolder.size());
-      lines.push_back(line);
-    }
+    std::string output = report.result.outputPath;
+    if (const auto at = output.find(outFolder); at != std::string::npos) output.erase(at, outFolder.size());
+    lines.push_back(report.inputPath + " | " + report.detectedFormat + " | " +
+                    (report.result.converted ? output : "not converted: " + report.result.reason));
   }
   return lines;
 }
@@ -214,9 +198,9 @@ TEST(ConvertWorkerInProcesses, AFaultyFileCostsOnlyItself) {
       const std::string base = cases[i].name.substr(0, cases[i].name.size() - 4);
       SCOPED_TRACE(cases[i].name + Numbered(" with ", workers, " workers"));
       EXPECT_EQ(report.result.converted, cases[i].converts);
-      EXPECT_EQ(report.consoleLines.back(),
-                cases[i].converts ? std::string(kSavedAsLine) + b.temp.path() + out + "/" + base + ".jpg"
-                                  : std::string(kConvertErrorLine));
+      if (cases[i].converts) {
+        EXPECT_EQ(report.result.outputPath, b.temp.path() + out + "/" + base + ".jpg");
+      }
       EXPECT_EQ(FileSize(b.temp.path() + out + "/" + base + ".jpg") > 0, cases[i].converts);
       if (cases[i].converts) {
         ++good;

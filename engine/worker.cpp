@@ -53,10 +53,7 @@ int ConvertWorker(const BatchContext& batch, BatchStatus& status, FileCounters& 
       FileReport report;
       report.position = static_cast<std::size_t>(count);
       report.inputPath = entry.path;
-      if (local.debug) {
-        report.consoleLines.push_back(kProcessingLine + entry.path);
-        report.consoleLines.push_back(kFileFormatLine + IdentifySignature(entry.path));
-      }
+      if (local.debug) report.detectedFormat = IdentifySignature(entry.path);
 
       const std::int64_t started = MonotonicMilliseconds();
       report.result = ConvertInputFile(local, entry, counters);
@@ -64,7 +61,6 @@ int ConvertWorker(const BatchContext& batch, BatchStatus& status, FileCounters& 
       if (std::string notice = commit.MoveIntoPlace(entry.path, report.result); !notice.empty())
         report.notices.push_back(std::move(notice));
       if (report.result.converted) {
-        if (local.debug) report.consoleLines.push_back(kSavedAsLine + report.result.outputPath);
         ++converted;
         last = std::max<std::int64_t>(MonotonicMilliseconds() - started, 1000);
         ConversionContext stamped{local, entry.path, entry.relativeSubfolder, counters, {}, {}, {}, {}, {}};
@@ -72,7 +68,6 @@ int ConvertWorker(const BatchContext& batch, BatchStatus& status, FileCounters& 
         StampOutputFileTime(stamped);
         AdvanceFileCounters(counters);
       } else {
-        if (local.debug) report.consoleLines.push_back(kConvertErrorLine);
         last = 0;
       }
       if (sink) sink(report);

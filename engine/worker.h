@@ -17,8 +17,9 @@ namespace rastrel {
 struct FileReport {
   std::size_t position = 0;  // 1-based number of the file in the batch
   std::string inputPath;
-  // Lines for standard output: empty unless the batch runs in debug mode.
-  std::vector<std::string> consoleLines;
+  // What the file's first bytes say it is, as IdentifySignature names it; looked up only
+  // when the batch runs in debug mode, where it is shown.
+  std::string detectedFormat;
   // Lines for standard error in every mode but quiet: what the batch did differently from
   // what was asked (a name taken by an earlier file, numbered).
   std::vector<std::string> notices;
@@ -28,11 +29,6 @@ struct FileReport {
 };
 
 using FileReportSink = std::function<void(const FileReport&)>;
-
-inline constexpr const char* kProcessingLine = "Processing: ";
-inline constexpr const char* kFileFormatLine = "File Format: ";
-inline constexpr const char* kConvertErrorLine = "[ERROR] Unable to convert the file!";
-inline constexpr const char* kSavedAsLine = "[OK] Saving As: ";
 
 // Converts every entry of batch.inputs. Reads keep going once before each file; writes
 // progress count, path and last duration at the start of each file and the result count

@@ -66,7 +66,7 @@ TEST(ConvertWorker, ConvertsInOrderAndNumbersOnlySuccessfulFiles) {
     if (i != 1) {
       EXPECT_EQ(r.result.outputPath, w.batch.outputFolder + names[i]);
     }
-    EXPECT_TRUE(r.consoleLines.empty()) << "debug lines only in debug mode";
+    EXPECT_TRUE(r.detectedFormat.empty()) << "formats are looked up only in debug mode";
     EXPECT_EQ(w.progressAtReport[i].progressCount, static_cast<int>(i + 1));
     EXPECT_EQ(w.progressAtReport[i].progressPath, r.inputPath);
   }
@@ -77,21 +77,19 @@ TEST(ConvertWorker, ConvertsInOrderAndNumbersOnlySuccessfulFiles) {
   EXPECT_GE(w.progressAtReport[3].lastDuration, 1000);
 }
 
-TEST(ConvertWorker, DebugModeReportsEachFileInTheConsoleLines) {
+TEST(ConvertWorker, DebugModeReportsEachFilesFormatAndOutcome) {
   WorkerBatch w;
   w.batch.debug = true;
   w.Run();
   ASSERT_EQ(w.reports.size(), 5u);
-  const auto& good = w.reports[0].consoleLines;
-  ASSERT_EQ(good.size(), 3u);
-  EXPECT_EQ(good[0], "Processing: " + w.reports[0].inputPath);
-  EXPECT_EQ(good[1], "File Format: TIFF (LE)");
-  EXPECT_EQ(good[2], "[OK] Saving As: " + w.batch.outputFolder + "img_00001.jpg");
-  const auto& bad = w.reports[1].consoleLines;
-  ASSERT_EQ(bad.size(), 3u);
-  EXPECT_EQ(bad[0], "Processing: " + w.reports[1].inputPath);
-  EXPECT_EQ(bad[1].rfind("File Format: ", 0), 0u);
-  EXPECT_EQ(bad[2], "[ERROR] Unable to convert the file!");
+  const FileReport& good = w.reports[0];
+  EXPECT_EQ(good.detectedFormat, "TIFF (LE)");
+  EXPECT_TRUE(good.result.converted);
+  EXPECT_EQ(good.result.outputPath, w.batch.outputFolder + "img_00001.jpg");
+  const FileReport& bad = w.reports[1];
+  EXPECT_FALSE(bad.detectedFormat.empty());
+  EXPECT_FALSE(bad.result.converted);
+  EXPECT_FALSE(bad.result.reason.empty());
   EXPECT_FALSE(w.reports[1].result.diagnostics.empty());
 }
 

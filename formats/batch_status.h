@@ -1,5 +1,9 @@
 // Progress shared between a running batch (import or conversion) and whoever started it.
 // Counts, path and duration change only under the lock; keep going is read once per item.
+//
+// A stop comes in two strengths: after the items in hand (keep going cleared: nothing new
+// starts, what is in hand finishes and counts) and now (the work in hand is abandoned, its
+// partial outputs removed). While paused, nothing new starts, but nothing is abandoned.
 #pragma once
 
 #include <atomic>
@@ -20,12 +24,27 @@ class BatchStatus {
  public:
   // What a starter does before the thread starts.
   void Reset() {
+    ResetProgress();
+    keepGoing_.store(true);
+    stopNow_.store(false);
+    paused_.store(false);
+  }
+  // Between two phases of one batch: the counts start again, a stop already asked for holds.
+  void ResetProgress() {
     std::lock_guard lock(mutex_);
     progress_ = {};
-    keepGoing_.store(true);
   }
   bool KeepGoing() const { return keepGoing_.load(std::memory_order_relaxed); }
   void RequestStop() { keepGoing_.store(false); }
+  void RequestStopNow() {
+    stopNow_.store(true);
+    keepGoing_.store(false);
+  }
+  bool StopNowRequested() const { return stopNow_.load(std::memory_order_relaxed); }
+  // Whether new items may start; a stop clears a pause.
+  bool MayStartNext() const { return KeepGoing() && !paused_.load(std::memory_order_relaxed); }
+  void SetPaused(bool paused) { paused_.store(paused); }
+  bool Paused() const { return paused_.load(std::memory_order_relaxed); }
 
   BatchProgress Snapshot() const {
     std::lock_guard lock(mutex_);
@@ -41,6 +60,8 @@ class BatchStatus {
   mutable std::mutex mutex_;
   BatchProgress progress_;
   std::atomic<bool> keepGoing_{true};
+  std::atomic<bool> stopNow_{false};
+  std::atomic<bool> paused_{false};
 };
 
 }  // namespace rastrel

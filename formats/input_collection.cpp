@@ -281,15 +281,4 @@ void ImportList(InputCollection& collection, const std::string& listPath, BatchS
   AddToResult(status, added);
 }
 
-std::jthread StartFolderImport(InputCollection& collection, BatchStatus& status) {
-  status.Reset();
-  return std::jthread([&collection, &status] { ImportFolder(collection, status); });
-}
-
-std::jthread StartListImport(InputCollection& collection, std::string listPath, BatchStatus& status) {
-  status.Reset();
-  return std::jthread(
-      [&collection, &status, path = std::move(listPath)] { ImportList(collection, path, status); });
-}
-
 }  // namespace rastrel

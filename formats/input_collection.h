@@ -6,7 +6,6 @@
 #include <functional>
 #include <string>
 #include <string_view>
-#include <thread>
 #include <utility>
 #include <vector>
 
@@ -62,10 +61,5 @@ int WalkInputFolder(InputCollection& collection, const std::string& folder);
 // import walks the collection's input folder, giving it a final '/' when it lacks one.
 void ImportFolder(InputCollection& collection, BatchStatus& status);
 void ImportList(InputCollection& collection, const std::string& listPath, BatchStatus& status);
-
-// Reset the status and run the import on a thread of its own. The collection and the
-// status must outlive the thread; it is joined when the result is destroyed.
-std::jthread StartFolderImport(InputCollection& collection, BatchStatus& status);
-std::jthread StartListImport(InputCollection& collection, std::string listPath, BatchStatus& status);
 
 }  // namespace rastrel

@@ -350,23 +350,5 @@ TEST(ListImport, ForeignEncodingsAndMissingListsAddNothing) {
   }
 }
 
-TEST(ImportThreads, RunBesideTheStarter) {
-  Tree tree;
-  const std::string list = tree.tmp.Write("list.lst", tree.root + "a.tif\n" + tree.root + "sub/deeper/\n");
-  InputMap map;
-  InputCollection collection{map, tree.root, {}};
-  BatchStatus status;
-  { auto thread = StartFolderImport(collection, status); }
-  EXPECT_EQ(status.Snapshot().resultCount, 4);
-
-  InputMap fromList;
-  InputCollection listCollection{fromList, "", {}};
-  {
-    auto thread = StartListImport(listCollection, list, status);  // resets the status first
-  }
-  EXPECT_EQ(status.Snapshot().resultCount, 2);
-  EXPECT_EQ(status.Snapshot().progressCount, 2);
-}
-
 }  // namespace
 }  // namespace rastrel

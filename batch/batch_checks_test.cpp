@@ -1,0 +1,147 @@
+#include "batch/batch_checks.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "tests/support/temp_folder.h"
+
+namespace rastrel {
+namespace {
+
+struct Case {
+  Case(std::string what_, std::function<void(Settings&)> change_, std::optional<CheckFailure> console_,
+       std::optional<CheckFailure> window_, bool fontLoads_ = true, std::size_t inputs_ = 1, std::string output_ = {})
+      : what(std::move(what_)),
+        change(std::move(change_)),
+        console(std::move(console_)),
+        window(std::move(window_)),
+        fontLoads(fontLoads_),
+        inputs(inputs_),
+        output(std::move(output_)) {}
+
+  std::string what;
+  std::function<void(Settings&)> change;
+  std::optional<CheckFailure> console;
+  std::optional<CheckFailure> window;
+  bool fontLoads;
+  std::size_t inputs;
+  std::string output;  // "" means the scratch folder
+};
+
+// One set of checks, asked in two orders: the console as it echoes its settings, the window
+// as its Convert command asks. A settings record that fails several checks shows the order.
+TEST(FirstFailedCheck, EachFaceMeetsTheFirstFailureInItsOwnOrder) {
+  fixtures::TempFolder temp;
+  const std::string image = temp.Write("logo.png", "png bytes");
+  temp.Write("empty.png", "");
+  const auto fail = [](BatchCheck check, std::string subject = {}) {
+    return CheckFailure{check, std::move(subject)};
+  };
+  const std::vector<Case> cases = {
+      {"defaults", [](Settings&) {}, std::nullopt, std::nullopt},
+      {"quality 0", [](Settings& s) { s.output.jpgQuality = 0; }, fail(BatchCheck::Quality, "jpg"),
+       std::nullopt},
+      {"quality 101 and no width",
+       [](Settings& s) {
+         s.output.jpgQuality = 101;
+         s.transform.doImageResize = 1;
+         s.transform.imageWidth = 0;
+       },
+       fail(BatchCheck::Quality, "jpg"), fail(BatchCheck::Width)},
+      {"depth 16", [](Settings& s) { s.output.jpgBpp = 16; }, fail(BatchCheck::Depth, "jpg"), std::nullopt},
+      {"no height",
+       [](Settings& s) {
+         s.transform.doImageResize = 1;
+         s.transform.imageWidth = 800;
+         s.transform.imageHeight = 0;
+       },
+       fail(BatchCheck::Height), fail(BatchCheck::Height)},
+      {"sizes without resize", [](Settings& s) { s.transform.imageWidth = 0; }, std::nullopt, std::nullopt},
+      {"brightness 101",
+       [](Settings& s) {
+         s.adjustment.doImageColorCorrection = 1;
+         s.adjustment.imageBrightness = 101;
+       },
+       fail(BatchCheck::Brightness), std::nullopt},
+      {"contrast -101",
+       [](Settings& s) {
+         s.adjustment.doImageColorCorrection = 1;
+         s.adjustment.imageContrast = -101;
+       },
+       fail(BatchCheck::Contrast), std::nullopt},
+      {"gamma NaN",
+       [](Settings& s) {
+         s.adjustment.doImageColorCorrection = 1;
+         s.adjustment.imageGamma = std::nanf("");
+       },
+       fail(BatchCheck::Gamma), std::nullopt},
+      {"gamma bounds pass",
+       [](Settings& s) {
+         s.adjustment.doImageColorCorrection = 1;
+         s.adjustment.imageGamma = 9.99f;
+       },
+       std::nullopt, std::nullopt},
+      {"font and gamma",
+       [](Settings& s) {
+         s.adjustment.doImageColorCorrection = 1;
+         s.adjustment.imageGamma = 0.f;
+         s.watermark.doWatermark = 1;
+         s.watermark.font = "No Such Font";
+       },
+       fail(BatchCheck::Gamma), fail(BatchCheck::WatermarkFont, "No Such Font"), false},
+      {"image watermark without a file",
+       [](Settings& s) {
+         s.watermark.doWatermark = 2;
+         s.watermark.image = "";
+       },
+       fail(BatchCheck::WatermarkImage), fail(BatchCheck::EmptyWatermarkImage)},
+      {"image watermark empty file",
+       [&](Settings& s) {
+         s.watermark.doWatermark = 2;
+         s.watermark.image = temp.path() + "empty.png";
+       },
+       fail(BatchCheck::WatermarkImage, temp.path() + "empty.png"),
+       fail(BatchCheck::WatermarkImage, temp.path() + "empty.png")},
+      {"image watermark present",
+       [&](Settings& s) { s.watermark.doWatermark = 2, s.watermark.image = image; }, std::nullopt,
+       std::nullopt},
+      {"no inputs and no width",
+       [](Settings& s) {
+         s.transform.doImageResize = 1;
+         s.transform.imageWidth = 0;
+       },
+       fail(BatchCheck::Width), fail(BatchCheck::NoInputs), true, 0},
+      {"blank output folder", [](Settings&) {}, std::nullopt, fail(BatchCheck::EmptyOutputFolder), true, 1,
+       "   "},
+      {"missing output folder", [](Settings&) {}, std::nullopt,
+       fail(BatchCheck::InvalidOutputFolder, temp.path() + "missing/"), true, 1,
+       " " + temp.path() + "missing "},
+  };
+  for (const Case& c : cases) {
+    Settings settings;
+    c.change(settings);
+    int fontLoads = 0;
+    CheckSubject subject{settings, "jpg", c.inputs, c.output.empty() ? temp.path() : c.output, [&] {
+                           ++fontLoads;
+                           return c.fontLoads;
+                         }};
+    EXPECT_EQ(FirstFailedCheck(subject, CheckOrder::Console), c.console) << c.what;
+    EXPECT_EQ(FirstFailedCheck(subject, CheckOrder::Window), c.window) << c.what;
+    EXPECT_LE(fontLoads, 2) << c.what;
+  }
+}
+
+TEST(FirstFailedCheck, TheConsoleRefusesATypeTheProductDoesNotWriteBeforeAnythingElse) {
+  Settings settings;
+  settings.output.jpgQuality = 0;
+  CheckSubject subject{settings, "JPG", 1, "/", {}};
+  EXPECT_EQ(FirstFailedCheck(subject, CheckOrder::Console),
+            (CheckFailure{BatchCheck::ConversionType, "JPG"}));
+}
+
+}  // namespace
+}  // namespace rastrel
