@@ -3,12 +3,14 @@
 // convert at once without sharing anything mutable.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "formats/conversion_target.h"
 #include "formats/input_map.h"
+#include "platform/clock.h"
 #include "settings/settings.h"
 
 namespace rastrel {
@@ -53,6 +55,11 @@ struct BatchContext {
   // Decode with the libtiff decoder alone: the second attempt at a file whose first attempt
   // ended its worker process.
   bool libtiffOnly = false;
+  // The batch's clock for the date and time placeholders; empty for the local clock.
+  std::function<LocalDateTime()> clock = {};
+  // Where RANDOM page selection draws from: with the file's path it decides the page, so
+  // the choice is the batch's, not a thread's or a process's.
+  std::uint64_t randomSeed = 0;
 };
 
 // Facts about the page in hand, read by naming and by the watermark text.

@@ -3,8 +3,10 @@
 #include <FreeImage.h>
 
 #include <exception>
+#include <limits>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 
 #include "engine/colour.h"
@@ -149,7 +151,7 @@ bool ConvertPages(ConversionContext& context, DiagnosticsCapture& diagnostics) {
     diagnostics.Add(context.reason);
     return false;
   }
-  thread_local RandomIntegers random;
+  RandomIntegers random = PageSelectionRandom(context.batch.randomSeed, context.currentInputPath);
   const PageRange pages = SelectPages(context.batch.settings.input.tiffFrameLoading, pageCount, random);
   const bool marker = NeedsFrameMarker(context.batch.settings, pages.Count());
 
@@ -188,6 +190,23 @@ bool ConvertPages(ConversionContext& context, DiagnosticsCapture& diagnostics) {
 }
 
 }  // namespace
+
+std::uint64_t DrawBatchSeed() {
+  RandomIntegers random;
+  // Never 0, which stands for "draw one".
+  return static_cast<std::uint64_t>(random.Between(1, std::numeric_limits<std::int64_t>::max()));
+}
+
+RandomIntegers PageSelectionRandom(std::uint64_t batchSeed, std::string_view path) {
+  // FNV-1a over the path: the same file gets the same draw within a batch, whichever worker
+  // converts it and however often it is tried.
+  std::uint64_t hash = 14695981039346656037ull;
+  for (const char c : path) {
+    hash ^= static_cast<unsigned char>(c);
+    hash *= 1099511628211ull;
+  }
+  return RandomIntegers(batchSeed ^ hash);
+}
 
 PageRange SelectPages(std::int32_t frameLoading, int pageCount, RandomIntegers& random) {
   if (pageCount <= 0) return PageRange{};

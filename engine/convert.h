@@ -5,13 +5,13 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 
 #include "engine/context.h"
 #include "formats/input_map.h"
+#include "platform/clock.h"
 
 namespace rastrel {
-
-class RandomIntegers;
 
 // Inclusive range of 0-based page indices.
 struct PageRange {
@@ -19,6 +19,11 @@ struct PageRange {
   int last = -1;
   int Count() const { return last >= first ? last - first + 1 : 0; }
 };
+
+// A seed for a batch's RANDOM page selection (never 0).
+std::uint64_t DrawBatchSeed();
+// The generator that picks a RANDOM page of the file at `path` in the batch with `batchSeed`.
+RandomIntegers PageSelectionRandom(std::uint64_t batchSeed, std::string_view path);
 
 // Which pages `TIFF Frame Loading` converts out of `pageCount`: FIRST, MIDDLE, LAST,
 // RANDOM, or every page for ALL and any unknown code. Empty for 0 pages.

@@ -182,6 +182,23 @@ TEST(SelectPages, RandomPicksOnePageAndReachesEveryPage) {
   EXPECT_EQ(SelectPages(0, 0, random).Count(), 0);
 }
 
+// The page a RANDOM batch picks is the batch's choice for the file: the same in any worker
+// and on a second try, different between batches and between files.
+TEST(SelectPages, ARandomPageIsAFunctionOfTheBatchSeedAndTheFile) {
+  const auto pick = [](std::uint64_t seed, const std::string& path) {
+    RandomIntegers random = PageSelectionRandom(seed, path);
+    return SelectPages(4, 1000, random).first;
+  };
+  EXPECT_EQ(pick(42, "/in/a.tif"), pick(42, "/in/a.tif"));
+  std::set<int> acrossBatches;
+  std::set<int> acrossFiles;
+  for (std::uint64_t seed = 1; seed <= 20; ++seed) acrossBatches.insert(pick(seed, "/in/a.tif"));
+  for (int i = 0; i < 20; ++i) acrossFiles.insert(pick(42, "/in/" + std::to_string(i) + ".tif"));
+  EXPECT_GT(acrossBatches.size(), 10u);
+  EXPECT_GT(acrossFiles.size(), 10u);
+  EXPECT_NE(DrawBatchSeed(), 0u);
+}
+
 // Through the whole pipeline at the automatic depth: every layout the decoders know comes
 // out of the JPEG file upright and in its colours, however the page was widened on the way.
 TEST(ConvertOneFile, EveryOddLayoutKeepsItsColoursAtTheAutomaticDepth) {

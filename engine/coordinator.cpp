@@ -165,6 +165,7 @@ int Coordinator::Run() {
   setup.inputPaths.reserve(count_);
   for (const InputEntry& entry : *batch_.inputs) setup.inputPaths.push_back(entry.path);
   setup.memoryLimitBytes = options_.memoryLimitBytes;
+  setup.randomSeed = batch_.randomSeed;
   setupFrame_ = EncodeSetup(setup);
 
   Publish(0);
@@ -542,6 +543,7 @@ int ConvertWorkerInProcesses(const BatchContext& batch, BatchStatus& status, Fil
     guard.emplace(*local.inputs);
     local.inputGuard = &*guard;
   }
+  if (local.randomSeed == 0) local.randomSeed = DrawBatchSeed();
   Coordinator coordinator(local, status, counters, sink, options);
   return coordinator.Run();
 }

@@ -16,7 +16,7 @@ std::string TwoDigits(int value) {
   return buffer;
 }
 
-using ValueOf = std::string (*)(const ConversionContext&);
+using ValueOf = std::string (*)(const ConversionContext&, const LocalDateTime&);
 
 struct Placeholder {
   std::string_view name;
@@ -29,25 +29,30 @@ const std::string& Extension(const ConversionContext& c) { return c.batch.target
 // In the order in which a mask is expanded: values inserted by an earlier placeholder are
 // searched by the later ones.
 const std::array<Placeholder, 19> kPlaceholders{{
-    {"%filename%", [](const ConversionContext& c) { return Base(c); }},
-    {"%filename[u]%", [](const ConversionContext& c) { return ToUpperText(Base(c)); }},
-    {"%filename[l]%", [](const ConversionContext& c) { return ToLowerText(Base(c)); }},
-    {"%filename[t]%", [](const ConversionContext& c) { return ToTitleText(Base(c)); }},
-    {"%ext%", [](const ConversionContext& c) { return Extension(c); }},
-    {"%ext[u]%", [](const ConversionContext& c) { return ToUpperText(Extension(c)); }},
-    {"%ext[t]%", [](const ConversionContext& c) { return ToTitleText(Extension(c)); }},
-    {"%yyyy%", [](const ConversionContext&) { return std::to_string(LocalNow().year); }},
-    {"%mm%", [](const ConversionContext&) { return TwoDigits(LocalNow().month); }},
-    {"%dd%", [](const ConversionContext&) { return TwoDigits(LocalNow().day); }},
-    {"%hh%", [](const ConversionContext&) { return TwoDigits(LocalNow().hour); }},
-    {"%ii%", [](const ConversionContext&) { return TwoDigits(LocalNow().minute); }},
-    {"%ss%", [](const ConversionContext&) { return TwoDigits(LocalNow().second); }},
-    {"%bpp%", [](const ConversionContext& c) { return std::to_string(c.page.depth); }},
-    {"%width%", [](const ConversionContext& c) { return std::to_string(c.page.width); }},
-    {"%height%", [](const ConversionContext& c) { return std::to_string(c.page.height); }},
-    {"%frame%", [](const ConversionContext& c) { return std::to_string(c.page.number); }},
-    {"%rnd%", [](const ConversionContext& c) { return FiveCharacterField(c.counters.randomNumber); }},
-    {"%n%", [](const ConversionContext& c) { return FiveCharacterField(c.counters.fileCounter); }},
+    {"%filename%", [](const ConversionContext& c, const LocalDateTime&) { return Base(c); }},
+    {"%filename[u]%", [](const ConversionContext& c, const LocalDateTime&) { return ToUpperText(Base(c)); }},
+    {"%filename[l]%", [](const ConversionContext& c, const LocalDateTime&) { return ToLowerText(Base(c)); }},
+    {"%filename[t]%", [](const ConversionContext& c, const LocalDateTime&) { return ToTitleText(Base(c)); }},
+    {"%ext%", [](const ConversionContext& c, const LocalDateTime&) { return Extension(c); }},
+    {"%ext[u]%", [](const ConversionContext& c, const LocalDateTime&) { return ToUpperText(Extension(c)); }},
+    {"%ext[t]%", [](const ConversionContext& c, const LocalDateTime&) { return ToTitleText(Extension(c)); }},
+    {"%yyyy%", [](const ConversionContext&, const LocalDateTime& now) { return std::to_string(now.year); }},
+    {"%mm%", [](const ConversionContext&, const LocalDateTime& now) { return TwoDigits(now.month); }},
+    {"%dd%", [](const ConversionContext&, const LocalDateTime& now) { return TwoDigits(now.day); }},
+    {"%hh%", [](const ConversionContext&, const LocalDateTime& now) { return TwoDigits(now.hour); }},
+    {"%ii%", [](const ConversionContext&, const LocalDateTime& now) { return TwoDigits(now.minute); }},
+    {"%ss%", [](const ConversionContext&, const LocalDateTime& now) { return TwoDigits(now.second); }},
+    {"%bpp%", [](const ConversionContext& c, const LocalDateTime&) { return std::to_string(c.page.depth); }},
+    {"%width%",
+     [](const ConversionContext& c, const LocalDateTime&) { return std::to_string(c.page.width); }},
+    {"%height%",
+     [](const ConversionContext& c, const LocalDateTime&) { return std::to_string(c.page.height); }},
+    {"%frame%",
+     [](const ConversionContext& c, const LocalDateTime&) { return std::to_string(c.page.number); }},
+    {"%rnd%", [](const ConversionContext& c,
+                 const LocalDateTime&) { return FiveCharacterField(c.counters.randomNumber); }},
+    {"%n%", [](const ConversionContext& c,
+               const LocalDateTime&) { return FiveCharacterField(c.counters.fileCounter); }},
 }};
 
 const Placeholder* FindPlaceholder(std::string_view name) {
@@ -72,13 +77,20 @@ std::string FiveCharacterField(std::int64_t number) {
   return std::string(5 - digits.size(), '0') + digits;
 }
 
+LocalDateTime ReadClock(const BatchContext& batch) { return batch.clock ? batch.clock() : LocalNow(); }
+
 std::string ExpandPlaceholder(const std::string& text, std::string_view placeholder,
                               const ConversionContext& context) {
+  return ExpandPlaceholder(text, placeholder, context, ReadClock(context.batch));
+}
+
+std::string ExpandPlaceholder(const std::string& text, std::string_view placeholder,
+                              const ConversionContext& context, const LocalDateTime& now) {
   const Placeholder* known = FindPlaceholder(placeholder);
   if (known == nullptr) return text;
   std::size_t at = FindIgnoringAsciiCase(text, placeholder);
   if (at == std::string::npos) return text;
-  const std::string value = known->value(context);
+  const std::string value = known->value(context, now);
   std::string out;
   std::size_t from = 0;
   while (at != std::string::npos && out.size() < kMaxExpandedText) {
@@ -95,8 +107,10 @@ std::string ExpandPlaceholder(const std::string& text, std::string_view placehol
 std::string ExpandFilenameMask(const ConversionContext& context) {
   std::string name = ToLowerText(context.batch.settings.advanced.filenameMask);
   if (name.empty()) name = kDefaultFilenameMask;
+  // One reading for the whole name: "%hh%%ii%%ss%" must not straddle a second.
+  const LocalDateTime now = ReadClock(context.batch);
   for (const Placeholder& p : kPlaceholders) {
-    if (name.find(p.name) != std::string::npos) name = ExpandPlaceholder(name, p.name, context);
+    if (name.find(p.name) != std::string::npos) name = ExpandPlaceholder(name, p.name, context, now);
   }
   return name;
 }

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "engine/context.h"
+#include "platform/clock.h"
 #include "settings/settings.h"
 
 namespace rastrel {
@@ -25,6 +26,13 @@ inline constexpr std::size_t kMaxExpandedText = std::size_t{1} << 15;
 // fails to save, and says so.
 std::string ExpandPlaceholder(const std::string& text, std::string_view placeholder,
                               const ConversionContext& context);
+// The same with the date and time placeholders taken from one clock reading, so that a
+// text expanded placeholder by placeholder shows one moment.
+std::string ExpandPlaceholder(const std::string& text, std::string_view placeholder,
+                              const ConversionContext& context, const LocalDateTime& now);
+
+// The batch's clock: the local date and time now, read once per expanded text.
+LocalDateTime ReadClock(const BatchContext& batch);
 
 // The file name for the current page: the lower-cased mask with every placeholder expanded.
 std::string ExpandFilenameMask(const ConversionContext& context);

@@ -25,6 +25,18 @@ struct Naming {
   }
 };
 
+// The clock is read once per name: a name made across a minute's turn still shows one moment.
+TEST(ExpandFilenameMask, DateAndTimeComeFromOneReadingOfTheBatchClock) {
+  Naming n;
+  int readings = 0;
+  n.batch.clock = [&readings] {
+    const int second = 59 + readings++;
+    return LocalDateTime{2026, 12, 31, 23, 59 + second / 60, second % 60};
+  };
+  EXPECT_EQ(n.Mask("%yyyy%%mm%%dd%-%hh%%ii%%ss%"), "20261231-235959");
+  EXPECT_EQ(readings, 1);
+}
+
 TEST(ExpandFilenameMask, LowerCasesTheMaskButNotTheValues) {
   Naming n;
   n.context.page = PageFacts{1, 640, 480, 2, 8};

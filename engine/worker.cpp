@@ -25,6 +25,7 @@ int ConvertWorker(const BatchContext& batch, BatchStatus& status, FileCounters& 
     guard.emplace(*local.inputs);
     local.inputGuard = &*guard;
   }
+  if (local.randomSeed == 0) local.randomSeed = DrawBatchSeed();
 
   // Pages are staged and moved into place file by file, so that names are settled as the
   // worker processes' coordinator settles them.

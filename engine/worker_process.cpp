@@ -49,6 +49,7 @@ FileResult ConvertJob(const WorkerBatch& worker, const WorkerJob& job) {
                      worker.setup.debug,    worker.overlay.get(), &worker.inputs,
                      &*worker.guard};
   batch.libtiffOnly = job.libtiffOnly;
+  batch.randomSeed = worker.setup.randomSeed;
 
   std::set<std::string> announced;
   std::vector<StagedFile> staged;

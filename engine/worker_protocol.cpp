@@ -26,6 +26,7 @@ std::string EncodeSetup(const WorkerSetup& setup) {
   w.Bool(setup.debug);
   w.Texts(setup.inputPaths);
   w.U64(setup.memoryLimitBytes);
+  w.U64(setup.randomSeed);
   return Framed(MessageKind::Setup, w);
 }
 
@@ -42,6 +43,7 @@ std::optional<WorkerSetup> DecodeSetup(std::string_view payload) {
   setup.debug = r.Bool();
   setup.inputPaths = r.Texts();
   setup.memoryLimitBytes = r.U64();
+  setup.randomSeed = r.U64();
   if (!r.Finished()) return std::nullopt;
   return setup;
 }

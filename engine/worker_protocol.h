@@ -32,6 +32,7 @@ struct WorkerSetup {
   bool debug = false;
   std::vector<std::string> inputPaths;  // no save may replace one of them
   std::uint64_t memoryLimitBytes = 0;   // 0: no limit
+  std::uint64_t randomSeed = 0;         // the batch's, for RANDOM page selection
 };
 
 struct WorkerJob {

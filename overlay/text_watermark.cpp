@@ -104,9 +104,10 @@ std::string ExpandWatermarkText(const std::string& text, const ConversionContext
   if (std::count(text.begin(), text.end(), '%') < 2) return text;
   const std::string lower = LowerAscii(text);
   std::string expanded = text;
+  const LocalDateTime now = ReadClock(context.batch);
   for (std::string_view placeholder : kPlaceholders) {
     if (lower.find(placeholder) != std::string::npos) {
-      expanded = ExpandPlaceholder(expanded, placeholder, context);
+      expanded = ExpandPlaceholder(expanded, placeholder, context, now);
     }
   }
   return expanded;
