@@ -58,7 +58,13 @@ __attribute__((format(printf, 3, 0))) void TiffMessage(const char* kind, const c
   // FreeImage asks libtiff about every EXIF tag it knows, whether or not the file has it,
   // and libtiff complains about each one it does not: nothing about the file.
   if (module != nullptr && std::string_view(module) == "TIFFFieldWithTag") return;
-  RecordMessage(*tCurrent, FormatLibtiffMessage(kind, module, fmt, args), false, error);
+  // Called from C: an exception (memory running out under the worker's limit) must not
+  // unwind through libtiff's frames. A message lost then is the least of the file's worries.
+  try {
+    RecordMessage(*tCurrent, FormatLibtiffMessage(kind, module, fmt, args), false, error);
+  } catch (...) {
+    if (error) tCurrent->NoteUnrecordedError();
+  }
 }
 
 __attribute__((format(printf, 2, 0))) void TiffWarning(const char* module, const char* fmt, va_list args) {
@@ -70,15 +76,20 @@ __attribute__((format(printf, 2, 0))) void TiffError(const char* module, const c
 
 void FreeImageMessage(FREE_IMAGE_FORMAT format, const char* text) {
   if (tCurrent == nullptr || text == nullptr) return;
-  std::string message = "FreeImage";
-  if (const char* name = FreeImage_GetFormatFromFIF(format)) {
-    message += " (";
-    message += name;
-    message += ")";
+  // Called from C, as above.
+  try {
+    std::string message = "FreeImage";
+    if (const char* name = FreeImage_GetFormatFromFIF(format)) {
+      message += " (";
+      message += name;
+      message += ")";
+    }
+    message += ": ";
+    message += text;
+    RecordMessage(*tCurrent, std::move(message), false, true);
+  } catch (...) {
+    tCurrent->NoteUnrecordedError();
   }
-  message += ": ";
-  message += text;
-  RecordMessage(*tCurrent, std::move(message), false, true);
 }
 
 }  // namespace
@@ -109,6 +120,8 @@ DiagnosticsCapture::~DiagnosticsCapture() {
 void DiagnosticsCapture::SetPrefix(std::string prefix) { prefix_ = std::move(prefix); }
 
 void DiagnosticsCapture::Add(const std::string& message) { RecordMessage(*this, message, true, false); }
+
+void DiagnosticsCapture::NoteUnrecordedError() noexcept { ++errorCount_; }
 
 void DiagnosticsCapture::ResetErrors() {
   errorCount_ = 0;

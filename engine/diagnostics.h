@@ -27,6 +27,8 @@ class DiagnosticsCapture {
   // only when something went wrong) since the last ResetErrors: a decoder that says the
   // data is broken has handed over a page that is not the picture, whatever it returned.
   void ResetErrors();
+  // An error whose text could not be kept (no memory for it): it still counts.
+  void NoteUnrecordedError() noexcept;
   std::size_t errorCount() const { return errorCount_; }
   const std::string& firstError() const { return firstError_; }
 

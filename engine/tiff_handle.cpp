@@ -11,10 +11,8 @@ namespace {
 constexpr int kMaxMessages = 20;
 
 // libtiff's messages are printf formats with their arguments.
-__attribute__((format(printf, 4, 0))) void Record(void* userData, const char* kind, const char* module,
-                                                  const char* format, va_list args) {
-  auto* sink = static_cast<TiffHandle::Sink*>(userData);
-  if (sink == nullptr || sink->lines == nullptr) return;
+__attribute__((format(printf, 4, 0))) void RecordLine(TiffHandle::Sink* sink, const char* kind,
+                                                      const char* module, const char* format, va_list args) {
   ++sink->count;
   if (sink->count > kMaxMessages) {
     // One line stands for all the messages beyond the cap; it is rewritten as they come.
@@ -28,6 +26,18 @@ __attribute__((format(printf, 4, 0))) void Record(void* userData, const char* ki
     return;
   }
   sink->lines->push_back(FormatLibtiffMessage(kind, module, format, args));
+}
+
+__attribute__((format(printf, 4, 0))) void Record(void* userData, const char* kind, const char* module,
+                                                  const char* format, va_list args) {
+  auto* sink = static_cast<TiffHandle::Sink*>(userData);
+  if (sink == nullptr || sink->lines == nullptr) return;
+  // Called from C: an exception (memory running out under the worker's limit) must not
+  // unwind through libtiff's frames; the message is dropped instead.
+  try {
+    RecordLine(sink, kind, module, format, args);
+  } catch (...) {
+  }
 }
 
 // Returning 1 tells libtiff the message is handled, so the process-wide handlers (which
