@@ -1,5 +1,5 @@
 #include "app/startup.h"
-#include "engine/worker_process.h"
+#include "batch/worker_process.h"
 
 int main(int argc, char** argv) {
   // A worker process of a running batch: no instance lock, no command line.

@@ -6,11 +6,11 @@
 #include "app/console_batch.h"
 #include "app/help_text.h"
 #include "app/identity.h"
-#include "formats/product.h"
 #include "platform/exit_codes.h"
 #include "platform/filesystem.h"
 #include "platform/instance_lock.h"
 #include "platform/paths.h"
+#include "settings/product.h"
 #include "settings/settings.h"
 
 namespace rastrel {

@@ -14,7 +14,8 @@ namespace {
 
 struct Case {
   Case(std::string what_, std::function<void(Settings&)> change_, std::optional<CheckFailure> console_,
-       std::optional<CheckFailure> window_, bool fontLoads_ = true, std::size_t inputs_ = 1, std::string output_ = {})
+       std::optional<CheckFailure> window_, bool fontLoads_ = true, std::size_t inputs_ = 1,
+       std::string output_ = {})
       : what(std::move(what_)),
         change(std::move(change_)),
         console(std::move(console_)),

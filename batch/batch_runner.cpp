@@ -6,7 +6,7 @@
 #include <system_error>
 #include <utility>
 
-#include "engine/coordinator.h"
+#include "batch/coordinator.h"
 
 namespace rastrel {
 

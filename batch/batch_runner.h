@@ -13,8 +13,8 @@
 #include <thread>
 #include <vector>
 
+#include "batch/worker.h"
 #include "engine/context.h"
-#include "engine/worker.h"
 #include "formats/batch_status.h"
 #include "formats/conversion_target.h"
 #include "formats/input_collection.h"

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/encoding.h"
-#include "engine/fault_injection.h"
+#include "batch/fault_injection.h"
+#include "codec/encoding.h"
 #include "tests/support/output_files.h"
 #include "tests/support/temp_folder.h"
 #include "tests/support/tiff_fixtures.h"

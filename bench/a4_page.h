@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/bitmap.h"
-#include "engine/freeimage_handles.h"
+#include "codec/bitmap.h"
+#include "codec/freeimage_handles.h"
 
 namespace rastrel::bench {
 

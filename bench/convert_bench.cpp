@@ -10,9 +10,9 @@
 #include <cstdio>
 #include <string>
 
+#include "batch/worker.h"
+#include "codec/encoding.h"
 #include "engine/counters.h"
-#include "engine/encoding.h"
-#include "engine/worker.h"
 #include "formats/format_registry.h"
 #include "platform/filesystem.h"
 #include "settings/settings.h"

@@ -19,7 +19,7 @@
 #include <vector>
 
 #include "bench/a4_page.h"
-#include "engine/bitmap.h"
+#include "codec/bitmap.h"
 #include "engine/context.h"
 #include "overlay/frame.h"
 #include "overlay/overlay_resources.h"

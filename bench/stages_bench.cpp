@@ -18,7 +18,7 @@
 #include <vector>
 
 #include "bench/a4_page.h"
-#include "engine/bitmap.h"
+#include "codec/bitmap.h"
 #include "engine/colour.h"
 #include "engine/geometry.h"
 #include "settings/settings.h"

@@ -1,7 +1,7 @@
 // Colour stages of a page: correction, greyscale, threshold, dithering.
 #pragma once
 
-#include "engine/bitmap.h"
+#include "codec/bitmap.h"
 #include "settings/settings.h"
 
 namespace rastrel {

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "codec/test_bitmaps.h"
 #include "engine/geometry.h"
-#include "engine/test_bitmaps.h"
 
 namespace rastrel {
 namespace {

@@ -9,15 +9,15 @@
 #include <string_view>
 #include <utility>
 
+#include "codec/diagnostics.h"
+#include "codec/direct_jpeg.h"
+#include "codec/encoding.h"
+#include "codec/page_limit.h"
+#include "codec/page_source.h"
 #include "engine/colour.h"
-#include "engine/diagnostics.h"
-#include "engine/direct_jpeg.h"
-#include "engine/encoding.h"
 #include "engine/geometry.h"
 #include "engine/naming.h"
 #include "engine/overlay_stages.h"
-#include "engine/page_limit.h"
-#include "engine/page_source.h"
 #include "engine/save.h"
 #include "platform/clock.h"
 #include "platform/filesystem.h"

@@ -6,8 +6,8 @@
 #include <cctype>
 #include <set>
 
-#include "engine/encoding.h"
-#include "engine/old_jpeg.h"
+#include "codec/encoding.h"
+#include "codec/old_jpeg.h"
 #include "platform/clock.h"
 #include "platform/filesystem.h"
 #include "tests/support/odd_tiffs.h"

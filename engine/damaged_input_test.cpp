@@ -8,8 +8,8 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "codec/encoding.h"
 #include "engine/convert.h"
-#include "engine/encoding.h"
 #include "engine/overlay_stages.h"
 #include "platform/filesystem.h"
 #include "tests/support/damaged_tiffs.h"

@@ -1,7 +1,7 @@
 // Rotation, resizing and flips of a page.
 #pragma once
 
-#include "engine/bitmap.h"
+#include "codec/bitmap.h"
 #include "settings/settings.h"
 
 namespace rastrel {

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/test_bitmaps.h"
+#include "codec/test_bitmaps.h"
 
 namespace rastrel {
 namespace {

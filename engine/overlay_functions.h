@@ -7,7 +7,7 @@
 #include <cstddef>
 #include <string>
 
-#include "engine/bitmap.h"
+#include "codec/bitmap.h"
 #include "engine/context.h"
 #include "settings/settings.h"
 

@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 
-#include "engine/bitmap.h"
+#include "codec/bitmap.h"
 #include "engine/context.h"
 #include "platform/shared_module.h"
 #include "settings/settings.h"

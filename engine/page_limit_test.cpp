@@ -1,13 +1,13 @@
-#include "engine/page_limit.h"
+#include "codec/page_limit.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <limits>
 
+#include "codec/encoding.h"
+#include "codec/old_jpeg.h"
 #include "engine/convert.h"
-#include "engine/encoding.h"
-#include "engine/old_jpeg.h"
 #include "platform/filesystem.h"
 #include "tests/support/damaged_tiffs.h"
 #include "tests/support/temp_folder.h"

@@ -2,7 +2,7 @@
 
 #include <optional>
 
-#include "engine/freeimage_handles.h"
+#include "codec/freeimage_handles.h"
 #include "engine/input_guard.h"
 #include "platform/filesystem.h"
 

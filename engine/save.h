@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "engine/bitmap.h"
+#include "codec/bitmap.h"
 #include "engine/context.h"
 
 namespace rastrel {

@@ -1,7 +1,7 @@
 // Widening a page to 24-bit RGB before stages that only work on ordinary bitmaps.
 #pragma once
 
-#include "engine/bitmap.h"
+#include "codec/bitmap.h"
 
 namespace rastrel {
 

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <charconv>
 
-#include "formats/product.h"
+#include "settings/product.h"
 
 namespace rastrel {
 namespace {

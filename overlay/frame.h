@@ -1,7 +1,7 @@
 // The solid frame painted over the border of a page.
 #pragma once
 
-#include "engine/bitmap.h"
+#include "codec/bitmap.h"
 #include "settings/settings.h"
 
 namespace rastrel {

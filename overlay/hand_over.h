@@ -1,7 +1,7 @@
 // Moving drawn rasters onto FreeImage bitmaps.
 #pragma once
 
-#include "engine/bitmap.h"
+#include "codec/bitmap.h"
 #include "overlay/raster.h"
 
 namespace rastrel {

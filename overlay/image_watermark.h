@@ -4,7 +4,7 @@
 #include <optional>
 #include <string>
 
-#include "engine/bitmap.h"
+#include "codec/bitmap.h"
 #include "overlay/raster.h"
 #include "settings/settings.h"
 

@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-#include "engine/bitmap.h"
+#include "codec/bitmap.h"
 #include "engine/context.h"
 #include "overlay/watermark_font.h"
 #include "settings/settings.h"

@@ -3,7 +3,7 @@
 
 #include <FreeImage.h>
 
-#include "engine/bitmap.h"
+#include "codec/bitmap.h"
 #include "overlay/colour_text.h"
 
 namespace rastrel::test {

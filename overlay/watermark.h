@@ -1,7 +1,7 @@
 // Text and image watermarks drawn onto a page.
 #pragma once
 
-#include "engine/bitmap.h"
+#include "codec/bitmap.h"
 #include "engine/context.h"
 #include "overlay/overlay_resources.h"
 

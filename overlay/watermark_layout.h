@@ -2,7 +2,7 @@
 // image watermark, each with its own group of settings.
 #pragma once
 
-#include "engine/bitmap.h"
+#include "codec/bitmap.h"
 #include "settings/settings.h"
 
 namespace rastrel {

@@ -1,8 +1,8 @@
 #include "settings/settings.h"
 
-#include "formats/product.h"
 #include "platform/clock.h"
 #include "platform/desktop.h"
+#include "settings/product.h"
 
 namespace rastrel {
 

@@ -7,9 +7,9 @@
 
 namespace rastrel {
 
-using Flag = std::int8_t;  // 0 off, 1 on
-using Code8 = std::int8_t;  // position in a keyword list
-using Date = std::int32_t;  // seconds since 1970-01-01 00:00:00 counted in local time
+using Flag = std::int8_t;    // 0 off, 1 on
+using Code8 = std::int8_t;   // position in a keyword list
+using Date = std::int32_t;   // seconds since 1970-01-01 00:00:00 counted in local time
 using Colour = std::string;  // "RRGGBB"
 
 struct GeneralSettings {

@@ -7,12 +7,12 @@
 #include <span>
 #include <variant>
 
-#include "formats/product.h"
 #include "platform/clock.h"
 #include "platform/desktop.h"
 #include "platform/filesystem.h"
 #include "platform/user_folders.h"
 #include "settings/ini.h"
+#include "settings/product.h"
 #include "settings/setting_field.h"
 #include "settings/vocabulary.h"
 

@@ -24,7 +24,8 @@ TEST(ApplyDefaults, ConsoleAndWindowDifferOnlyInAspectRatio) {
 TEST(ApplyDefaults, WindowIsCentredOrPlacedAt100) {
   struct Case {
     int w, h, x, y;
-  } cases[] = {{1920, 1080, 705, 375}, {400, 300, 100, 100}, {510, 330, 100, 100}, {511, 331, 0, 0}, {0, 0, 100, 100}};
+  } cases[] = {
+      {1920, 1080, 705, 375}, {400, 300, 100, 100}, {510, 330, 100, 100}, {511, 331, 0, 0}, {0, 0, 100, 100}};
   for (const auto& c : cases) {
     Settings s;
     ApplyDefaults(s, true, 0, c.w, c.h);

@@ -9,9 +9,9 @@
 #include <string>
 #include <string_view>
 
+#include "codec/encoding.h"
 #include "engine/context.h"
 #include "engine/convert.h"
-#include "engine/encoding.h"
 #include "engine/overlay_stages.h"
 #include "formats/conversion_target.h"
 #include "formats/format_registry.h"

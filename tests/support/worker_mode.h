@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/worker_process.h"
+#include "batch/worker_process.h"
 #include "platform/filesystem.h"
 
 namespace rastrel::fixtures {
