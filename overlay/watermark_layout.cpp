@@ -1,6 +1,7 @@
 #include "overlay/watermark_layout.h"
 
 #include "overlay/frame.h"
+#include "settings/setting_codes.h"
 
 namespace rastrel {
 
@@ -14,7 +15,10 @@ WatermarkPlacement ImagePlacement(const WatermarkSettings& w) {
 
 PlacementArea AvailableArea(int pageWidth, int pageHeight, const Settings& settings,
                             const WatermarkPlacement& placement) {
-  if (settings.frame.doFrame == 0 || placement.boundary != 1) return {0, 0, pageWidth, pageHeight};
+  if (CodeAs<FrameKind>(settings.frame.doFrame) == FrameKind::None ||
+      placement.boundary != CodeOf(WatermarkBoundary::Frame)) {
+    return {0, 0, pageWidth, pageHeight};
+  }
   const FrameBands b = ClampFrameBands(settings.frame, pageWidth, pageHeight);
   return {b.left, b.top, pageWidth - b.left - b.right, pageHeight - b.top - b.bottom};
 }
