@@ -55,31 +55,31 @@ WatermarkPosition PlaceWatermark(int pageWidth, int pageHeight, int width, int h
   const int bottom = area.height - height - oy;
   WatermarkPosition position;
   switch (placement.position) {
-    case 0:
+    case CodeOf(WatermarkAnchor::TopLeft):
       position = {left, top};
       break;
-    case 1:
+    case CodeOf(WatermarkAnchor::TopCenter):
       position = {centre, top};
       break;
-    case 2:
+    case CodeOf(WatermarkAnchor::TopRight):
       position = {right, top};
       break;
-    case 3:
+    case CodeOf(WatermarkAnchor::MiddleLeft):
       position = {left, middle};
       break;
-    case 4:
+    case CodeOf(WatermarkAnchor::MiddleCenter):
       position = {centre, middle};
       break;
-    case 5:
+    case CodeOf(WatermarkAnchor::MiddleRight):
       position = {right, middle};
       break;
-    case 6:
+    case CodeOf(WatermarkAnchor::BottomLeft):
       position = {left, bottom};
       break;
-    case 7:
+    case CodeOf(WatermarkAnchor::BottomCenter):
       position = {centre, bottom};
       break;
-    case 8:
+    case CodeOf(WatermarkAnchor::BottomRight):
       position = {right, bottom};
       break;
     default:

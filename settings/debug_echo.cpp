@@ -1,7 +1,6 @@
 #include "settings/debug_echo.h"
 
 #include <charconv>
-#include <span>
 #include <string>
 #include <type_traits>
 #include <utility>

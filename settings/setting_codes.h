@@ -37,6 +37,19 @@ enum class TextAlignment : std::int8_t { Left = 0, Center = 1, Right = 2 };
 // What a watermark is placed within: the whole page, or the inside of the frame.
 enum class WatermarkBoundary : std::int8_t { Image = 0, Frame = 1 };
 
+// Where a watermark sits, by rows from the top left.
+enum class WatermarkAnchor : std::int8_t {
+  TopLeft = 0,
+  TopCenter = 1,
+  TopRight = 2,
+  MiddleLeft = 3,
+  MiddleCenter = 4,
+  MiddleRight = 5,
+  BottomLeft = 6,
+  BottomCenter = 7,
+  BottomRight = 8,
+};
+
 // The modification time given to written files.
 enum class FileTimestamp : std::int8_t { Current = 0, Original = 1, Custom = 2 };
 
