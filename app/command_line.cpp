@@ -117,7 +117,7 @@ std::optional<CoreOption> FindCoreOption(std::string_view name) {
 
 // Applies the core option at `position`; false when parsing must stop on an error.
 bool ApplyCoreOption(CoreOption option, const std::vector<std::string>& params, std::size_t& position,
-                     CommandLine& result) {
+                     std::span<const ImageOption> options, CommandLine& result) {
   std::optional<std::string> value;
   switch (option) {
     case CoreOption::Input:
@@ -135,7 +135,7 @@ bool ApplyCoreOption(CoreOption option, const std::vector<std::string>& params, 
       break;
     case CoreOption::Profile:
       value = ReadInlineValue(params, position, true);
-      if (value && !LoadProfile(*value, result.settings)) {
+      if (value && !LoadProfile(*value, result.settings, options)) {
         result.errorText = kInvalidProfile;
         return false;
       }
@@ -152,7 +152,7 @@ bool ApplyCoreOption(CoreOption option, const std::vector<std::string>& params, 
       }
       break;
     case CoreOption::Debug:
-      result.runMode = "DEBUG";
+      result.runMode = RunMode::Debug;
       return true;
     case CoreOption::Quiet:
       result.quiet = true;
@@ -185,6 +185,18 @@ bool ApplyCommandLineImageOption(const ImageOption& option, const std::vector<st
 
 }  // namespace
 
+std::string_view RunModeName(RunMode mode) {
+  switch (mode) {
+    case RunMode::Normal:
+      return "";
+    case RunMode::Debug:
+      return "DEBUG";
+    case RunMode::Screenshot:
+      return "T";
+  }
+  return "";
+}
+
 std::string ParamName(std::string_view parameter) {
   const std::string_view text = TrimSpaces(parameter);
   if (text.starts_with("--")) return ToUpperAscii(text.substr(0, text.find('=')));
@@ -213,7 +225,8 @@ FirstAction FirstActionOf(const std::vector<std::string>& params) {
   return FindFirstAction(ParamName(params, 0)).value_or(FirstAction::None);
 }
 
-CommandLine ParseCommandLine(const std::vector<std::string>& params, const Settings& settings) {
+CommandLine ParseCommandLine(const std::vector<std::string>& params, const Settings& settings,
+                             std::span<const ImageOption> options) {
   CommandLine result;
   result.settings = settings;
   if (params.empty()) return result;
@@ -221,7 +234,7 @@ CommandLine ParseCommandLine(const std::vector<std::string>& params, const Setti
   if (const FirstAction action = FirstActionOf(params); action != FirstAction::None) {
     result.action = action;
     if (action == FirstAction::Screenshot) {
-      result.runMode = "T";
+      result.runMode = RunMode::Screenshot;
       result.screenshotFolder = ParamValue(params, 1);
     }
     return result;
@@ -232,8 +245,8 @@ CommandLine ParseCommandLine(const std::vector<std::string>& params, const Setti
     if (name.empty()) continue;
     bool keepGoing = true;
     if (const std::optional<CoreOption> core = FindCoreOption(name)) {
-      keepGoing = ApplyCoreOption(*core, params, position, result);
-    } else if (const ImageOption* option = FindImageOption(name)) {
+      keepGoing = ApplyCoreOption(*core, params, position, options, result);
+    } else if (const ImageOption* option = FindImageOption(name, options)) {
       keepGoing = ApplyCommandLineImageOption(*option, params, position, result);
     }
     if (!keepGoing) break;

@@ -4,10 +4,12 @@
 #pragma once
 
 #include <cstddef>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "settings/image_options.h"
 #include "settings/settings.h"
 
 namespace rastrel {
@@ -21,12 +23,18 @@ enum class FirstAction {
   Help,        // -H, -?, --HELP
 };
 
+// How a console run goes: plainly, with the debug lines, or taking screenshots.
+enum class RunMode { Normal, Debug, Screenshot };
+
+// The mode's name as the console has always written it: "", "DEBUG" or "T".
+std::string_view RunModeName(RunMode mode);
+
 struct CommandLine {
   FirstAction action = FirstAction::None;
   std::string screenshotFolder;  // Screenshot only
 
   bool consoleRun = false;  // an input option was met, even one without a usable value
-  std::string runMode;      // "", "DEBUG" or "T"
+  RunMode runMode = RunMode::Normal;
   std::string inputText;
   std::string outputText;
   std::string conversionText;
@@ -51,7 +59,9 @@ std::string ParamValue(const std::vector<std::string>& params, std::size_t posit
 FirstAction FirstActionOf(const std::vector<std::string>& params);
 
 // Parses every parameter (the program name excluded). `settings` are the console defaults;
-// options and profiles are applied to a copy that the result carries.
-CommandLine ParseCommandLine(const std::vector<std::string>& params, const Settings& settings);
+// options and profiles are applied to a copy that the result carries. `options` are the
+// image options known on the command line and in profiles.
+CommandLine ParseCommandLine(const std::vector<std::string>& params, const Settings& settings,
+                             std::span<const ImageOption> options = ImageOptions());
 
 }  // namespace rastrel

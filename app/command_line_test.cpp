@@ -62,7 +62,7 @@ std::string Describe(const CommandLine& c) {
   std::vector<std::string> parts;
   if (c.action != FirstAction::None) parts.emplace_back(kActions[static_cast<int>(c.action)]);
   if (c.consoleRun) parts.emplace_back("console");
-  if (!c.runMode.empty()) parts.push_back("mode=" + c.runMode);
+  if (c.runMode != RunMode::Normal) parts.push_back("mode=" + std::string(RunModeName(c.runMode)));
   if (!c.inputText.empty()) parts.push_back("input=" + c.inputText);
   if (!c.outputText.empty()) parts.push_back("output=" + c.outputText);
   if (!c.conversionText.empty()) parts.push_back("conversion=" + c.conversionText);

@@ -47,7 +47,7 @@ int ConsoleRun(CommandLine& commandLine, const ProcessFacts& facts, Console& con
   request.outputText = commandLine.outputText;
   request.conversionText = commandLine.conversionText;
   request.quiet = commandLine.quiet;
-  request.debug = commandLine.runMode == "DEBUG";
+  request.debug = commandLine.runMode == RunMode::Debug;
   request.programFolder = facts.programFolder;
   request.workingFolder = facts.workingFolder;
   const int code = ConsoleBatchRun(request, commandLine.settings, console);

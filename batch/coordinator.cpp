@@ -27,6 +27,7 @@
 #include "platform/process_control.h"
 #include "platform/temporary_files.h"
 #include "platform/temporary_owner.h"
+#include "settings/setting_codes.h"
 
 namespace rastrel {
 namespace {
@@ -514,7 +515,9 @@ void Coordinator::Shutdown() {
 
 bool CountersShapeOutput(const BatchContext& batch) {
   if (NamesCounter(batch.settings.advanced.filenameMask)) return true;
-  if (batch.settings.watermark.doWatermark == 1 && NamesCounter(batch.settings.watermark.text)) return true;
+  if (CodeAs<WatermarkKind>(batch.settings.watermark.doWatermark) == WatermarkKind::Text &&
+      NamesCounter(batch.settings.watermark.text))
+    return true;
   // The mask brings in the input's name, and that name is expanded in turn.
   if (batch.inputs != nullptr) {
     for (const InputEntry& entry : *batch.inputs) {

@@ -19,6 +19,7 @@
 #include "codec/encoding.h"
 #include "codec/page_limit.h"
 #include "codec/tiff_handle.h"
+#include "settings/setting_codes.h"
 
 namespace rastrel {
 namespace {
@@ -339,8 +340,9 @@ bool StagesLeavePagesUnchanged(const Settings& settings) {
   const AdjustmentSettings& a = settings.adjustment;
   return t.doImageRotation == 0 && t.doImageResize == 0 && t.doImageFlipHorizontal == 0 &&
          t.doImageFlipVertical == 0 && a.doImageColorCorrection == 0 && a.doImageGreyscale == 0 &&
-         a.doImageThreshold == 0 && a.doImageDither == 0 && settings.frame.doFrame == 0 &&
-         settings.watermark.doWatermark == 0;
+         a.doImageThreshold == 0 && a.doImageDither == 0 &&
+         CodeAs<FrameKind>(settings.frame.doFrame) == FrameKind::None &&
+         CodeAs<WatermarkKind>(settings.watermark.doWatermark) == WatermarkKind::None;
 }
 
 std::optional<DirectPage> EncodePageDirectly(const std::string& path, int pageIndex,

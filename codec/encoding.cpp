@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "formats/format_registry.h"
+#include "settings/setting_codes.h"
 
 namespace rastrel {
 namespace {
@@ -96,7 +97,7 @@ Bitmap ToStandardBitmap(FIBITMAP* image) {
 
 std::int32_t ComputeSaveFlags(const Settings& settings, std::string_view extension) {
   const OutputSettings& o = settings.output;
-  if (extension == "bmp") return o.bmpCompression == 1 ? BMP_SAVE_RLE : 0;
+  if (extension == "bmp") return CodeAs<Compression>(o.bmpCompression) == Compression::Rle ? BMP_SAVE_RLE : 0;
   if (extension == "exr") return FlagForCode(kExrCompression, o.exrCompression);
   if (extension == "jpg") {
     return o.jpgQuality | FlagForCode(kJpegSubsampling, o.jpgChroma) | FlagForCode(kJpegSaveAs, o.jpgSaveAs);
@@ -105,9 +106,11 @@ std::int32_t ComputeSaveFlags(const Settings& settings, std::string_view extensi
   if (extension == "png") {
     return FlagForCode(kPngCompression, o.pngCompression) | (o.pngInterlaced == 1 ? PNG_INTERLACED : 0);
   }
-  if (extension == "tga") return o.tgaCompression == 1 ? TARGA_SAVE_RLE : 0;
+  if (extension == "tga")
+    return CodeAs<Compression>(o.tgaCompression) == Compression::Rle ? TARGA_SAVE_RLE : 0;
   if (extension == "tiff") {
-    return FlagForCode(kTiffCompression, o.tiffCompression) | (o.tiffColorMode == 1 ? TIFF_CMYK : 0);
+    return FlagForCode(kTiffCompression, o.tiffCompression) |
+           (CodeAs<ColorMode>(o.tiffColorMode) == ColorMode::Cmyk ? TIFF_CMYK : 0);
   }
   if (extension == "webp") return o.webpQuality == 100 ? WEBP_LOSSLESS : o.webpQuality;
   return 0;

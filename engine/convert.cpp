@@ -21,6 +21,7 @@
 #include "engine/save.h"
 #include "platform/clock.h"
 #include "platform/filesystem.h"
+#include "settings/setting_codes.h"
 
 namespace rastrel {
 namespace {
@@ -211,20 +212,20 @@ RandomIntegers PageSelectionRandom(std::uint64_t batchSeed, std::string_view pat
 PageRange SelectPages(std::int32_t frameLoading, int pageCount, RandomIntegers& random) {
   if (pageCount <= 0) return PageRange{};
   int page = 0;
-  switch (frameLoading) {
-    case 1:  // FIRST
+  switch (CodeAs<FrameLoading>(frameLoading)) {
+    case FrameLoading::First:
       page = 0;
       break;
-    case 2:  // MIDDLE: page 1 of 1 or 2, page 2 of 3 or 4, page 3 of 5
+    case FrameLoading::Middle:  // page 1 of 1 or 2, page 2 of 3 or 4, page 3 of 5
       page = (pageCount + 1) / 2 - 1;
       break;
-    case 3:  // LAST
+    case FrameLoading::Last:
       page = pageCount - 1;
       break;
-    case 4:  // RANDOM
+    case FrameLoading::Random:
       page = static_cast<int>(random.Between(1, pageCount)) - 1;
       break;
-    default:  // ALL, and any code this program does not know
+    default:  // All, and any code this program does not know
       return PageRange{0, pageCount - 1};
   }
   return PageRange{page, page};

@@ -2,6 +2,7 @@
 
 #include "engine/widening.h"
 #include "settings/hex_colour.h"
+#include "settings/setting_codes.h"
 
 #include <cmath>
 #include <limits>
@@ -9,13 +10,6 @@
 
 namespace rastrel {
 namespace {
-
-// Codes of the transform settings.
-constexpr int kRotationSimple = 0;
-constexpr int kRotationAdvanced = 1;
-constexpr int kUnitPixels = 0;
-constexpr int kUnitPercent = 1;
-constexpr int kResizeLargeImages = 1;
 
 struct FilterEntry {
   int code;
@@ -46,9 +40,9 @@ long long RoundHalfToEven(double value) {
   return static_cast<long long>(rounded);
 }
 
-int TargetSize(std::int32_t value, int unit, int current) {
-  if (unit == kUnitPixels) return value;
-  if (unit != kUnitPercent) return 0;
+int TargetSize(std::int32_t value, SizeUnit unit, int current) {
+  if (unit == SizeUnit::Pixels) return value;
+  if (unit != SizeUnit::Percent) return 0;
   const double scaled = static_cast<double>(value) / 100.0 * static_cast<double>(current);
   if (!(scaled < static_cast<double>(std::numeric_limits<int>::max())))
     return std::numeric_limits<int>::max();
@@ -88,12 +82,12 @@ Bitmap RotateImage(Bitmap image, const Settings& settings) {
     if (!image) return image;
   }
   const double angle = static_cast<double>(transform.imageRotation);
-  switch (transform.imageRotationType) {
-    case kRotationSimple: {
+  switch (CodeAs<RotationType>(transform.imageRotationType)) {
+    case RotationType::Simple: {
       const RGBQUAD background = BackgroundColour(transform.imageRotationBackColor);
       return Bitmap(FreeImage_Rotate(image.get(), angle, &background));
     }
-    case kRotationAdvanced: {
+    case RotationType::Advanced: {
       const double originX = static_cast<double>(image.width()) / 2.0;
       const double originY = static_cast<double>(image.height()) / 2.0;
       return Bitmap(FreeImage_RotateEx(image.get(), angle, 0.0, 0.0, originX, originY, FALSE));
@@ -109,11 +103,12 @@ Bitmap ResizeImage(Bitmap image, int width, int height, const Settings& settings
   // The worker measures these from the page; a page without an area has nothing to scale.
   if (width <= 0 || height <= 0) return image;
 
-  int targetWidth = TargetSize(transform.imageWidth, transform.imageWidthUnit, width);
-  int targetHeight = TargetSize(transform.imageHeight, transform.imageHeightUnit, height);
+  int targetWidth = TargetSize(transform.imageWidth, CodeAs<SizeUnit>(transform.imageWidthUnit), width);
+  int targetHeight = TargetSize(transform.imageHeight, CodeAs<SizeUnit>(transform.imageHeightUnit), height);
   if (targetWidth <= 0 || targetHeight <= 0) return image;
   if (targetWidth == width && targetHeight == height) return image;
-  if (transform.imageResizeType == kResizeLargeImages && width < targetWidth && height < targetHeight) {
+  if (CodeAs<ResizeType>(transform.imageResizeType) == ResizeType::LargeImages && width < targetWidth &&
+      height < targetHeight) {
     return image;
   }
   if (transform.keepAspectRatio != 0) {

@@ -6,6 +6,7 @@
 #include "engine/text_case.h"
 #include "platform/clock.h"
 #include "platform/filesystem.h"
+#include "settings/setting_codes.h"
 
 namespace rastrel {
 namespace {
@@ -214,14 +215,14 @@ void CreateOutputSubfolders(const BatchContext& batch, const std::string& relati
 void StampOutputFileTime(const ConversionContext& context) {
   const AdvancedSettings& advanced = context.batch.settings.advanced;
   std::int64_t stamp = 0;
-  switch (advanced.fileTimestamp) {
-    case 1: {
+  switch (CodeAs<FileTimestamp>(advanced.fileTimestamp)) {
+    case FileTimestamp::Original: {
       const auto original = ModificationTime(context.currentInputPath);
       if (!original) return;
       stamp = *original;
       break;
     }
-    case 2:
+    case FileTimestamp::Custom:
       stamp = LocalDateToEpoch(advanced.customTimestamp);
       break;
     default:

@@ -2,6 +2,7 @@
 
 #include "engine/overlay_functions.h"
 #include "platform/paths.h"
+#include "settings/setting_codes.h"
 
 // Weak: resolved only where the drawing code is linked in.
 extern "C" const rastrel::OverlayFunctions* rastrel_overlay_functions() __attribute__((weak));
@@ -9,7 +10,8 @@ extern "C" const rastrel::OverlayFunctions* rastrel_overlay_functions() __attrib
 namespace rastrel {
 
 bool OverlayStages::Needed(const Settings& settings) {
-  return settings.frame.doFrame != 0 || settings.watermark.doWatermark != 0;
+  return CodeAs<FrameKind>(settings.frame.doFrame) != FrameKind::None ||
+         CodeAs<WatermarkKind>(settings.watermark.doWatermark) != WatermarkKind::None;
 }
 
 std::unique_ptr<OverlayStages> OverlayStages::Load(const Settings& settings, std::string& error) {

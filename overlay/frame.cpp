@@ -9,6 +9,7 @@
 #include "overlay/cairo_handles.h"
 #include "overlay/colour_text.h"
 #include "overlay/hand_over.h"
+#include "settings/setting_codes.h"
 
 namespace rastrel {
 namespace {
@@ -117,9 +118,10 @@ FrameBands ClampFrameBands(const FrameSettings& frame, int width, int height) {
 
 Bitmap ApplySolidFrame(Bitmap image, int width, int height, const Settings& settings) {
   const FrameSettings& frame = settings.frame;
-  if (frame.doFrame == 0 || !image) return image;
+  const FrameKind kind = CodeAs<FrameKind>(frame.doFrame);
+  if (kind == FrameKind::None || !image) return image;
   image = ToTwentyFourBits(std::move(image));
-  if (frame.doFrame != 1 || !image) return image;
+  if (kind != FrameKind::Solid || !image) return image;
 
   // The page itself bounds every write, whatever sizes the caller passed.
   const int w = std::min(width, static_cast<int>(image.width()));

@@ -9,6 +9,7 @@
 #include "overlay/blend.h"
 #include "overlay/cairo_handles.h"
 #include "overlay/colour_text.h"
+#include "settings/setting_codes.h"
 
 namespace rastrel {
 namespace {
@@ -127,11 +128,11 @@ std::vector<std::string> SplitWatermarkLines(const std::string& text) {
 
 int LineStartX(int lineWidth, int boxWidth, int alignment, int padding) {
   switch (alignment) {
-    case 0:
+    case CodeOf(TextAlignment::Left):
       return padding;
-    case 1:
+    case CodeOf(TextAlignment::Center):
       return static_cast<int>(std::lround(static_cast<float>(boxWidth - lineWidth) / 2.0f));
-    case 2:
+    case CodeOf(TextAlignment::Right):
       return boxWidth - lineWidth - padding;
     default:
       return 0;

@@ -9,6 +9,7 @@
 #include "overlay/overlay_resources.h"
 #include "overlay/text_watermark.h"
 #include "overlay/watermark_layout.h"
+#include "settings/setting_codes.h"
 
 namespace rastrel {
 namespace {
@@ -37,17 +38,18 @@ Bitmap ApplyWatermark(Bitmap image, int width, int height, const ConversionConte
                       const OverlayResources* resources) {
   const Settings& settings = context.batch.settings;
   const WatermarkSettings& watermark = settings.watermark;
-  if (watermark.doWatermark == 0 || !image) return image;
+  const WatermarkKind kind = CodeAs<WatermarkKind>(watermark.doWatermark);
+  if (kind == WatermarkKind::None || !image) return image;
   image = ToTwentyFourBits(std::move(image));
   if (!image) return image;
 
   std::optional<Raster> raster;
   WatermarkPlacement placement;
-  if (watermark.doWatermark == 1) {
+  if (kind == WatermarkKind::Text) {
     const WatermarkFont* font = resources != nullptr && resources->font ? &*resources->font : nullptr;
     raster = RenderTextWatermark(ExpandWatermarkText(watermark.text, context), font, watermark);
     placement = TextPlacement(watermark);
-  } else if (watermark.doWatermark == 2 && resources != nullptr) {
+  } else if (kind == WatermarkKind::Image && resources != nullptr) {
     raster = RenderImageWatermark(resources->picture, watermark);
     placement = ImagePlacement(watermark);
   }

@@ -1,4 +1,5 @@
 #include "overlay/watermark_font.h"
+#include "settings/setting_codes.h"
 
 #include <cmath>
 #include <vector>
@@ -107,10 +108,12 @@ std::optional<WatermarkFont> LoadWatermarkFont(const WatermarkSettings& settings
   std::optional<std::string> family = ResolveFontFamily(settings.font);
   if (!family) return std::nullopt;
   font.family = *family;
-  font.bold = settings.fontStyle == 1 || settings.fontStyle == 3;
-  font.italic = settings.fontStyle == 2 || settings.fontStyle == 3;
-  font.underline = settings.fontEffect == 1;
-  font.strikethrough = settings.fontEffect == 2;
+  const FontStyle style = CodeAs<FontStyle>(settings.fontStyle);
+  font.bold = style == FontStyle::Bold || style == FontStyle::BoldItalic;
+  font.italic = style == FontStyle::Italic || style == FontStyle::BoldItalic;
+  const FontEffect effect = CodeAs<FontEffect>(settings.fontEffect);
+  font.underline = effect == FontEffect::Underline;
+  font.strikethrough = effect == FontEffect::Strikethrough;
 
   font.description.reset(pango_font_description_new());
   if (!font.description) return std::nullopt;

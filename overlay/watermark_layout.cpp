@@ -1,6 +1,7 @@
 #include "overlay/watermark_layout.h"
 
 #include "overlay/frame.h"
+#include "settings/setting_codes.h"
 
 namespace rastrel {
 
@@ -14,7 +15,10 @@ WatermarkPlacement ImagePlacement(const WatermarkSettings& w) {
 
 PlacementArea AvailableArea(int pageWidth, int pageHeight, const Settings& settings,
                             const WatermarkPlacement& placement) {
-  if (settings.frame.doFrame == 0 || placement.boundary != 1) return {0, 0, pageWidth, pageHeight};
+  if (CodeAs<FrameKind>(settings.frame.doFrame) == FrameKind::None ||
+      placement.boundary != CodeOf(WatermarkBoundary::Frame)) {
+    return {0, 0, pageWidth, pageHeight};
+  }
   const FrameBands b = ClampFrameBands(settings.frame, pageWidth, pageHeight);
   return {b.left, b.top, pageWidth - b.left - b.right, pageHeight - b.top - b.bottom};
 }
@@ -51,31 +55,31 @@ WatermarkPosition PlaceWatermark(int pageWidth, int pageHeight, int width, int h
   const int bottom = area.height - height - oy;
   WatermarkPosition position;
   switch (placement.position) {
-    case 0:
+    case CodeOf(WatermarkAnchor::TopLeft):
       position = {left, top};
       break;
-    case 1:
+    case CodeOf(WatermarkAnchor::TopCenter):
       position = {centre, top};
       break;
-    case 2:
+    case CodeOf(WatermarkAnchor::TopRight):
       position = {right, top};
       break;
-    case 3:
+    case CodeOf(WatermarkAnchor::MiddleLeft):
       position = {left, middle};
       break;
-    case 4:
+    case CodeOf(WatermarkAnchor::MiddleCenter):
       position = {centre, middle};
       break;
-    case 5:
+    case CodeOf(WatermarkAnchor::MiddleRight):
       position = {right, middle};
       break;
-    case 6:
+    case CodeOf(WatermarkAnchor::BottomLeft):
       position = {left, bottom};
       break;
-    case 7:
+    case CodeOf(WatermarkAnchor::BottomCenter):
       position = {centre, bottom};
       break;
-    case 8:
+    case CodeOf(WatermarkAnchor::BottomRight):
       position = {right, bottom};
       break;
     default:

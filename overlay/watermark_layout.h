@@ -12,8 +12,8 @@ struct WatermarkPlacement {
   int rotation = 0;
   int xOffset = 0;
   int yOffset = 0;
-  int boundary = 0;  // 0 the whole page, 1 inside the frame
-  int position = 8;  // anchor 0..8, top-left to bottom-right by rows
+  int boundary = 0;  // a WatermarkBoundary code
+  int position = 8;  // a WatermarkAnchor code
 };
 WatermarkPlacement TextPlacement(const WatermarkSettings& watermark);
 WatermarkPlacement ImagePlacement(const WatermarkSettings& watermark);

@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "settings/setting_table.h"
 #include "settings/settings.h"
 
 namespace rastrel {
@@ -29,8 +30,10 @@ struct EchoStep {
 
 // The steps from the input family's settings to the naming settings, in order. A Refusal
 // is always the last step: nothing after a failed check is printed. `inputFamily` is the
-// product's input family ("tiff"), `conversionType` the validated output type ("jpg").
+// product's input family ("tiff"), `conversionType` the validated output type ("jpg"). The
+// lines are those of `table`'s rows.
 std::vector<EchoStep> SettingsEchoSteps(const Settings& settings, std::string_view inputFamily,
-                                        std::string_view conversionType);
+                                        std::string_view conversionType,
+                                        SettingTable table = ProductSettingTable());
 
 }  // namespace rastrel

@@ -1,27 +1,21 @@
-// The image options: one table that names every option a console user can give on the
-// command line or in a profile, the setting it writes and the stage it switches on.
-// The command-line parser, the profile reader and the tests all read this one table.
+// The image options: every option a console user can give on the command line or in a
+// profile, the setting it writes and the stage it switches on, taken from the rows of the
+// settings table that name an option. The command-line parser, the profile reader and the
+// tests all read these.
 #pragma once
 
 #include <cstdint>
 #include <span>
 #include <string_view>
+#include <vector>
 
 #include "settings/setting_field.h"
+#include "settings/setting_table.h"
 #include "settings/settings.h"
 
 namespace rastrel {
 
 enum class OptionSource { CommandLine, Profile };
-
-enum class OptionValueKind {
-  Number,   // integer: "$" hex, "%" binary or decimal, stored in the field's width
-  Decimal,  // floating point with "." whatever the locale; +Infinity, -Infinity, NaN
-  Keyword,  // a keyword of one keyword list, trimmed of blanks
-  Text,     // free text; a profile keeps its double quotes
-  Mask,     // free text that loses its leading and trailing double quotes everywhere
-  Switch,   // takes no value; stores switchValue
-};
 
 struct ImageOption {
   std::string_view name;         // upper case with its two leading dashes
@@ -34,15 +28,20 @@ struct ImageOption {
   std::int8_t stageValue = 0;
 };
 
-// Every image option in table order.
+// The options of the rows of `table` that name one, in table order.
+std::vector<ImageOption> ImageOptionsOf(SettingTable table);
+
+// Every image option of the product's settings in table order.
 std::span<const ImageOption> ImageOptions();
 
 // The option of the command line named `upperName`, or null.
-const ImageOption* FindImageOption(std::string_view upperName);
+const ImageOption* FindImageOption(std::string_view upperName,
+                                   std::span<const ImageOption> options = ImageOptions());
 
 // The key of a profile named `upperName`, or null. An option with a profile name of its own
 // (the frame opacity) is known to a profile by that name only.
-const ImageOption* FindProfileOption(std::string_view upperName);
+const ImageOption* FindProfileOption(std::string_view upperName,
+                                     std::span<const ImageOption> options = ImageOptions());
 
 // The name under which `source` knows the option.
 std::string_view ImageOptionName(const ImageOption& option, OptionSource source);

@@ -18,12 +18,12 @@ std::string UpperAscii(std::string_view text) {
 
 }  // namespace
 
-void ApplyProfile(const IniDocument& profile, Settings& settings) {
+void ApplyProfile(const IniDocument& profile, Settings& settings, std::span<const ImageOption> options) {
   const IniGroup* group = FindIniGroup(profile, kProfileGroup);
   if (group == nullptr) return;
   for (const IniEntry& entry : group->entries) {
     const std::string key = UpperAscii(entry.key);
-    if (const ImageOption* option = FindProfileOption(key)) {
+    if (const ImageOption* option = FindProfileOption(key, options)) {
       ApplyImageOption(*option, entry.value, settings, OptionSource::Profile);
     } else if (key == kThreadsOptionName) {
       // A profile has no error to report: a value that is no worker count is ignored.
@@ -32,11 +32,11 @@ void ApplyProfile(const IniDocument& profile, Settings& settings) {
   }
 }
 
-bool LoadProfile(const std::string& path, Settings& settings) {
+bool LoadProfile(const std::string& path, Settings& settings, std::span<const ImageOption> options) {
   if (path.empty()) return false;
   const std::optional<IniDocument> profile = ReadIniFile(path);
   if (!profile) return false;
-  ApplyProfile(*profile, settings);
+  ApplyProfile(*profile, settings, options);
   return true;
 }
 

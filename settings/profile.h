@@ -2,8 +2,10 @@
 // "CLI" are option names with their dashes; every other group is ignored.
 #pragma once
 
+#include <span>
 #include <string>
 
+#include "settings/image_options.h"
 #include "settings/ini.h"
 #include "settings/settings.h"
 
@@ -11,10 +13,12 @@ namespace rastrel {
 
 // Applies the profile at `path` to `settings`, key by key in file order. True when the file
 // could be read, whatever it held; false for an empty path or a file that cannot be read.
-bool LoadProfile(const std::string& path, Settings& settings);
+bool LoadProfile(const std::string& path, Settings& settings,
+                 std::span<const ImageOption> options = ImageOptions());
 
 // Applies the "CLI" group of an already read profile. Keys that name no image option of a
 // profile are ignored.
-void ApplyProfile(const IniDocument& profile, Settings& settings);
+void ApplyProfile(const IniDocument& profile, Settings& settings,
+                  std::span<const ImageOption> options = ImageOptions());
 
 }  // namespace rastrel

@@ -29,4 +29,11 @@ constexpr auto FieldOf() {
                         [](const Settings& s) -> const T& { return (s.*Group).*Member; }};
 }
 
+// Whether two handles name the same field: the same storage in the same record.
+inline bool SameField(const SettingField& a, const SettingField& b) {
+  static const Settings probe;
+  const auto address = [](const auto& access) -> const void* { return &access.read(probe); };
+  return a.index() == b.index() && std::visit(address, a) == std::visit(address, b);
+}
+
 }  // namespace rastrel

@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "settings/setting_table.h"
 #include "settings/settings.h"
 
 namespace rastrel {
@@ -28,14 +29,16 @@ std::string SettingsFilePath();
 // opened (or no path) gives the windowed defaults; a missing key gives its default, except
 // `CFG` (0), `X` and `Y` (100). Files of older versions are upgraded.
 void LoadSettings(Settings& settings);
-// The same with the local date and the desktop size given.
-void LoadSettings(Settings& settings, Date now, int desktopWidth, int desktopHeight);
+// The same with the local date and the desktop size given, reading the keys of `table`.
+void LoadSettings(Settings& settings, Date now, int desktopWidth, int desktopHeight,
+                  SettingTable table = ProductSettingTable());
 
 // Writes the whole record to settings.settingsFilePath atomically: when the file cannot
 // be written, the previous file stays as it was. Returns whether the file was written.
 bool SaveSettings(const Settings& settings);
 
-// The text SaveSettings writes.
-std::string SettingsFileText(const Settings& settings);
+// The text SaveSettings writes: the groups in table order, each with its keys in table
+// order, the keys of the product's formats after the keys of no format.
+std::string SettingsFileText(const Settings& settings, SettingTable table = ProductSettingTable());
 
 }  // namespace rastrel

@@ -50,6 +50,23 @@ constexpr std::array<std::span<const E>, kKeywordListCount> kLists = {
     kResizeAlgorithm, kDither,    kFrameKind,    kWatermarkKind, kFontStyle,   kFontEffect,
     kAlignment,       kBoundary,  kPosition,     kSize,          kTimestamp};
 
+// The named list numbers (vocabulary.h) pick the lists they name.
+static_assert(kLists[kDdsLoadAsList].data() == kDdsLoadAs && kLists[kRawLoadAsList].data() == kRawLoadAs &&
+              kLists[kFrameLoadingList].data() == kFrameLoading &&
+              kLists[kToneMappingList].data() == kToneMapping &&
+              kLists[kCompressionList].data() == kCompression &&
+              kLists[kColorTableList].data() == kColorTable && kLists[kColorModeList].data() == kColorMode &&
+              kLists[kChromaList].data() == kChroma && kLists[kSaveAsList].data() == kSaveAs &&
+              kLists[kRotationTypeList].data() == kRotationType && kLists[kSizeUnitList].data() == kUnit &&
+              kLists[kResizeTypeList].data() == kResizeType &&
+              kLists[kResizeAlgorithmList].data() == kResizeAlgorithm &&
+              kLists[kDitherList].data() == kDither && kLists[kFrameKindList].data() == kFrameKind &&
+              kLists[kWatermarkKindList].data() == kWatermarkKind &&
+              kLists[kFontStyleList].data() == kFontStyle && kLists[kFontEffectList].data() == kFontEffect &&
+              kLists[kAlignmentList].data() == kAlignment && kLists[kBoundaryList].data() == kBoundary &&
+              kLists[kPositionList].data() == kPosition && kLists[kSizeModeList].data() == kSize &&
+              kLists[kTimestampList].data() == kTimestamp);
+
 constexpr char AsciiUpper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
 constexpr char AsciiLower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 

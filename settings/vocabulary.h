@@ -11,9 +11,30 @@ namespace rastrel {
 
 inline constexpr int kKeywordListCount = 23;
 
-// Lists that only name codes for the debug echo and parse nothing.
-inline constexpr int kFrameKindList = 14;
-inline constexpr int kWatermarkKindList = 15;
+// The keyword lists by name; a setting's table row and the option it parses name its list.
+inline constexpr int kDdsLoadAsList = 0;
+inline constexpr int kRawLoadAsList = 1;
+inline constexpr int kFrameLoadingList = 2;
+inline constexpr int kToneMappingList = 3;
+inline constexpr int kCompressionList = 4;
+inline constexpr int kColorTableList = 5;
+inline constexpr int kColorModeList = 6;
+inline constexpr int kChromaList = 7;
+inline constexpr int kSaveAsList = 8;
+inline constexpr int kRotationTypeList = 9;
+inline constexpr int kSizeUnitList = 10;
+inline constexpr int kResizeTypeList = 11;
+inline constexpr int kResizeAlgorithmList = 12;
+inline constexpr int kDitherList = 13;
+inline constexpr int kFrameKindList = 14;      // names codes for the debug echo, parses nothing
+inline constexpr int kWatermarkKindList = 15;  // names codes for the debug echo, parses nothing
+inline constexpr int kFontStyleList = 16;
+inline constexpr int kFontEffectList = 17;
+inline constexpr int kAlignmentList = 18;
+inline constexpr int kBoundaryList = 19;
+inline constexpr int kPositionList = 20;
+inline constexpr int kSizeModeList = 21;
+inline constexpr int kTimestampList = 22;
 
 struct KeywordEntry {
   std::string_view keyword;  // upper-case ASCII
