@@ -23,17 +23,6 @@ std::size_t ExtensionDot(std::string_view name) {
 
 bool NamesFile(std::string_view text) { return ExtensionDot(LastComponent(text)) != std::string_view::npos; }
 
-std::string LowerExtension(std::string_view text) {
-  const std::string_view name = LastComponent(text);
-  const auto dot = ExtensionDot(name);
-  if (dot == std::string_view::npos) return {};
-  std::string extension(name.substr(dot + 1));
-  for (char& c : extension) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
-  return extension;
-}
-
 std::string FolderPart(std::string_view path) {
   const auto slash = path.rfind('/');
   return slash == std::string_view::npos ? std::string() : std::string(path.substr(0, slash + 1));

@@ -5,15 +5,14 @@
 #include <string>
 #include <string_view>
 
+#include "formats/file_name.h"  // LowerExtension, which the console reads the input by
+
 namespace rastrel {
 
 // True when the last component of `text` has an extension: a '.' after its first
 // character with something after it. "scans.old" has one; "scans.old/", ".hidden" and
 // "dir.d/scans" have none.
 bool NamesFile(std::string_view text);
-
-// Lower-cased extension of the last component, without the dot; empty when NamesFile is false.
-std::string LowerExtension(std::string_view text);
 
 // Everything up to and including the last '/'; empty when there is none.
 std::string FolderPart(std::string_view path);

@@ -1,5 +1,7 @@
 #include "engine/text_case.h"
 
+#include "platform/ascii.h"
+
 #include <glib.h>
 
 #include <algorithm>
@@ -7,9 +9,6 @@
 
 namespace rastrel {
 namespace {
-
-char AsciiLower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-char AsciiUpper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
 
 struct GFreeDeleter {
   void operator()(gchar* text) const { g_free(text); }

@@ -1,5 +1,7 @@
 #include "formats/format_registry.h"
 
+#include "platform/ascii.h"
+
 #include <FreeImage.h>
 
 #include <algorithm>
@@ -119,14 +121,6 @@ std::vector<std::string_view> SplitCommas(std::string_view text) {
   return parts;
 }
 
-std::string UpperAscii(std::string_view text) {
-  std::string upper(text);
-  for (char& c : upper) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  }
-  return upper;
-}
-
 template <typename Map>
 const typename Map::mapped_type& FindOrEmpty(const Map& map, std::string_view key) {
   static const typename Map::mapped_type kEmpty{};
@@ -228,7 +222,7 @@ std::vector<std::string> FormatRegistry::DepthChoices(std::string_view extension
 }
 
 std::string FormatRegistry::OutputFormatLabel(std::string_view extension) const {
-  return UpperAscii(extension) + " (" + Output(extension).description + ")";
+  return ToAsciiUpper(extension) + " (" + Output(extension).description + ")";
 }
 
 const FormatRegistry& ProductRegistry() {

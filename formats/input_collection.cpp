@@ -1,5 +1,7 @@
 #include "formats/input_collection.h"
 
+#include "platform/ascii.h"
+
 #include <algorithm>
 #include <cstdint>
 #include <optional>
@@ -8,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "formats/file_name.h"
 #include "formats/format_registry.h"
 #include "platform/bounded_read.h"
 #include "platform/filesystem.h"
@@ -16,18 +19,11 @@
 namespace rastrel {
 namespace {
 
-std::string_view FileNameOf(std::string_view path) {
-  const auto slash = path.rfind('/');
-  return slash == std::string_view::npos ? path : path.substr(slash + 1);
-}
-
-char FoldAscii(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
-
 int CompareFolded(std::string_view a, std::string_view b) {
   const std::size_t common = std::min(a.size(), b.size());
   for (std::size_t i = 0; i < common; ++i) {
-    const auto x = static_cast<unsigned char>(FoldAscii(a[i]));
-    const auto y = static_cast<unsigned char>(FoldAscii(b[i]));
+    const auto x = static_cast<unsigned char>(AsciiUpper(a[i]));
+    const auto y = static_cast<unsigned char>(AsciiUpper(b[i]));
     if (x != y) return x < y ? -1 : 1;
   }
   return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
@@ -43,18 +39,6 @@ std::vector<DirEntry> ListFolderInNameOrder(const std::string& folder, std::stri
     return folded != 0 ? folded < 0 : a.name < b.name;
   });
   return entries;
-}
-
-// Lower-cased text after the last '.' of the file name; empty when there is none.
-std::string LowerExtension(std::string_view path) {
-  const std::string_view name = FileNameOf(path);
-  const auto dot = name.rfind('.');
-  if (dot == std::string_view::npos) return {};
-  std::string extension(name.substr(dot + 1));
-  for (char& c : extension) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
-  return extension;
 }
 
 std::string WithTrailingSlash(std::string folder) {

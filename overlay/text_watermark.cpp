@@ -1,5 +1,7 @@
 #include "overlay/text_watermark.h"
 
+#include "platform/ascii.h"
+
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -22,14 +24,6 @@ constexpr std::array<std::string_view, 19> kPlaceholders = {
     "%filename%", "%filename[u]%", "%filename[l]%", "%filename[t]%", "%ext%", "%ext[u]%", "%ext[t]%",
     "%yyyy%",     "%mm%",          "%dd%",          "%hh%",          "%ii%",  "%ss%",     "%bpp%",
     "%width%",    "%height%",      "%frame%",       "%rnd%",         "%n%"};
-
-std::string LowerAscii(std::string_view text) {
-  std::string lower(text);
-  for (char& c : lower) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
-  return lower;
-}
 
 // Smallest width and line height of a box of several lines.
 constexpr int kMinimumMultiLineExtent = 10;
@@ -103,7 +97,7 @@ std::optional<LaidOutText> LayOut(const std::string& text, const WatermarkFont& 
 
 std::string ExpandWatermarkText(const std::string& text, const ConversionContext& context) {
   if (std::count(text.begin(), text.end(), '%') < 2) return text;
-  const std::string lower = LowerAscii(text);
+  const std::string lower = ToAsciiLower(text);
   std::string expanded = text;
   const LocalDateTime now = ReadClock(context.batch);
   for (std::string_view placeholder : kPlaceholders) {
@@ -115,7 +109,7 @@ std::string ExpandWatermarkText(const std::string& text, const ConversionContext
 }
 
 std::vector<std::string> SplitWatermarkLines(const std::string& text) {
-  const std::string lower = LowerAscii(text);
+  const std::string lower = ToAsciiLower(text);
   std::vector<std::string> lines;
   std::size_t start = 0;
   for (std::size_t at = lower.find(kLineBreak); at != std::string::npos; at = lower.find(kLineBreak, start)) {

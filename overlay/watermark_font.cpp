@@ -1,4 +1,6 @@
 #include "overlay/watermark_font.h"
+
+#include "platform/ascii.h"
 #include "settings/setting_codes.h"
 
 #include <cmath>
@@ -6,15 +8,6 @@
 
 namespace rastrel {
 namespace {
-
-bool SameName(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
-    if (lower(a[i]) != lower(b[i])) return false;
-  }
-  return true;
-}
 
 // The faces the settings offer by default. fontconfig files Tahoma and Verdana only under
 // "sans-serif", exactly as it files a name it has never heard of, and Arial reaches
@@ -59,7 +52,7 @@ bool FontconfigHasFace(const std::string& face) {
   FcChar8* family = nullptr;
   for (int i = 0; FcPatternGetString(match.get(), FC_FAMILY, i, &family) == FcResultMatch; ++i) {
     for (const std::string& name : bound) {
-      if (SameName(reinterpret_cast<const char*>(family), name)) return true;
+      if (EqualsIgnoringAsciiCase(reinterpret_cast<const char*>(family), name)) return true;
     }
   }
   return false;
@@ -91,7 +84,7 @@ std::optional<std::string> ResolveFontFamily(std::string_view face) {
   if (name.find(',') != std::string::npos) return std::nullopt;
   if (FontconfigHasFace(name)) return name;
   for (const FaceSubstitute& entry : kFaceSubstitutes) {
-    if (SameName(entry.face, face) && FontconfigHasFace(std::string(entry.substitute))) {
+    if (EqualsIgnoringAsciiCase(entry.face, face) && FontconfigHasFace(std::string(entry.substitute))) {
       return name + "," + std::string(entry.substitute);
     }
   }

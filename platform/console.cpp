@@ -1,5 +1,7 @@
 #include "platform/console.h"
 
+#include "platform/pipe.h"
+
 #include <termios.h>
 #include <unistd.h>
 
@@ -9,17 +11,8 @@ namespace rastrel {
 
 namespace {
 
-// Writes everything, retrying after interruptions; a closed stream is not our failure to report.
-void WriteAll(int fd, std::string_view bytes) {
-  while (!bytes.empty()) {
-    const ssize_t n = ::write(fd, bytes.data(), bytes.size());
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return;
-    }
-    bytes.remove_prefix(static_cast<std::size_t>(n));
-  }
-}
+// A closed stream is not our failure to report.
+void WriteAll(int fd, std::string_view bytes) { static_cast<void>(WriteAllBytes(fd, bytes)); }
 
 void WriteLineTo(int fd, std::string_view line) {
   std::string buffer;

@@ -1,5 +1,7 @@
 #include "platform/terminal.h"
 
+#include "platform/pipe.h"
+
 #include <sys/ioctl.h>
 #include <unistd.h>
 
@@ -15,15 +17,6 @@ int StandardErrorColumns(int fallback) {
   return size.ws_col;
 }
 
-void WriteStandardError(std::string_view bytes) {
-  while (!bytes.empty()) {
-    const ssize_t n = ::write(STDERR_FILENO, bytes.data(), bytes.size());
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return;
-    }
-    bytes.remove_prefix(static_cast<std::size_t>(n));
-  }
-}
+void WriteStandardError(std::string_view bytes) { static_cast<void>(WriteAllBytes(STDERR_FILENO, bytes)); }
 
 }  // namespace rastrel

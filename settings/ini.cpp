@@ -1,5 +1,7 @@
 #include "settings/ini.h"
 
+#include "platform/ascii.h"
+
 #include <charconv>
 #include <cmath>
 #include <limits>
@@ -12,23 +14,8 @@ namespace {
 
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
-char UpperAscii(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
-
-std::string UpperAscii(std::string_view text) {
-  std::string upper(text);
-  for (char& c : upper) c = UpperAscii(c);
-  return upper;
-}
-
-bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 // What the C library's isspace() accepts in the "C" locale.
 bool IsCSpace(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
-
-std::string_view TrimBlanks(std::string_view text) {
-  while (!text.empty() && IsBlank(text.front())) text.remove_prefix(1);
-  while (!text.empty() && IsBlank(text.back())) text.remove_suffix(1);
-  return text;
-}
 
 // Strict UTF-8: no overlong forms, no surrogates, nothing beyond U+10FFFF.
 bool IsValidUtf8(std::string_view text) {
@@ -88,17 +75,9 @@ std::string DecodeText(std::string_view bytes) {
   return Latin1ToUtf8(bytes);
 }
 
-bool EqualsNoCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    if (UpperAscii(a[i]) != UpperAscii(b[i])) return false;
-  }
-  return true;
-}
-
 }  // namespace
 
-bool IniNamesEqual(std::string_view a, std::string_view b) { return EqualsNoCase(a, b); }
+bool IniNamesEqual(std::string_view a, std::string_view b) { return EqualsIgnoringAsciiCase(a, b); }
 
 IniDocument ParseIni(std::string_view bytes) {
   const std::string text = DecodeText(bytes);
@@ -121,7 +100,7 @@ IniDocument ParseIni(std::string_view bytes) {
       line.remove_prefix(1);
       const std::string_view name = line.substr(0, line.find(']'));
       current = nullptr;
-      if (document.groups.size() < kIniMaxGroups && seenGroups.insert(UpperAscii(name)).second) {
+      if (document.groups.size() < kIniMaxGroups && seenGroups.insert(ToAsciiUpper(name)).second) {
         document.groups.push_back(IniGroup{std::string(name), {}});
         current = &document.groups.back();
       }
@@ -154,7 +133,7 @@ std::optional<IniDocument> ReadIniFile(const std::string& path) {
 
 const IniGroup* FindIniGroup(const IniDocument& document, std::string_view name) {
   for (const IniGroup& group : document.groups) {
-    if (EqualsNoCase(group.name, name)) return &group;
+    if (EqualsIgnoringAsciiCase(group.name, name)) return &group;
   }
   return nullptr;
 }
@@ -162,7 +141,7 @@ const IniGroup* FindIniGroup(const IniDocument& document, std::string_view name)
 const std::string* FindIniValue(const IniGroup* group, std::string_view key) {
   if (group == nullptr) return nullptr;
   for (const IniEntry& entry : group->entries) {
-    if (EqualsNoCase(entry.key, key)) return &entry.value;
+    if (EqualsIgnoringAsciiCase(entry.key, key)) return &entry.value;
   }
   return nullptr;
 }
@@ -196,9 +175,9 @@ std::int64_t ParseIniInteger(std::string_view text) {
 double ParseIniFloat(std::string_view text) {
   constexpr double kInfinity = std::numeric_limits<double>::infinity();
   const std::string_view trimmed = TrimBlanks(text);
-  if (EqualsNoCase(trimmed, "+Infinity")) return kInfinity;
-  if (EqualsNoCase(trimmed, "-Infinity")) return -kInfinity;
-  if (EqualsNoCase(trimmed, "NaN")) return std::numeric_limits<double>::quiet_NaN();
+  if (EqualsIgnoringAsciiCase(trimmed, "+Infinity")) return kInfinity;
+  if (EqualsIgnoringAsciiCase(trimmed, "-Infinity")) return -kInfinity;
+  if (EqualsIgnoringAsciiCase(trimmed, "NaN")) return std::numeric_limits<double>::quiet_NaN();
 
   std::size_t i = 0;
   while (i < text.size() && IsCSpace(text[i])) ++i;

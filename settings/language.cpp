@@ -1,5 +1,7 @@
 #include "settings/language.h"
 
+#include "platform/ascii.h"
+
 #include <algorithm>
 #include <array>
 #include <cstdint>
@@ -13,24 +15,16 @@ namespace {
 
 constexpr std::uint32_t kNone = 0xFFFFFFFFu;
 
-char UpperAscii(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
-
-std::string UpperAscii(std::string_view text) {
-  std::string upper(text);
-  for (char& c : upper) c = UpperAscii(c);
-  return upper;
-}
-
 bool EqualsNoCase(std::string_view a, std::string_view b) {
   return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(),
-                                            [](char x, char y) { return UpperAscii(x) == UpperAscii(y); });
+                                            [](char x, char y) { return AsciiUpper(x) == AsciiUpper(y); });
 }
 
 // Orders `asked` (any letter case) against a stored upper-case key, by byte value.
 int CompareUpper(std::string_view asked, std::string_view storedUpper) {
   const std::size_t common = std::min(asked.size(), storedUpper.size());
   for (std::size_t i = 0; i < common; ++i) {
-    const auto a = static_cast<unsigned char>(UpperAscii(asked[i]));
+    const auto a = static_cast<unsigned char>(AsciiUpper(asked[i]));
     const auto b = static_cast<unsigned char>(storedUpper[i]);
     if (a != b) return a < b ? -1 : 1;
   }
@@ -63,13 +57,13 @@ LanguageIndex BuildIndex(std::span<const LanguagePair> pairs) {
     if (EqualsNoCase(pair.name, kLanguageGroupMarker)) {
       if (!index.groups.empty()) index.groups.back().end = static_cast<std::uint32_t>(index.messages.size());
       Group group;
-      group.name = UpperAscii(pair.value);
+      group.name = ToAsciiUpper(pair.value);
       group.first = static_cast<std::uint32_t>(index.messages.size());
       index.groups.push_back(std::move(group));
       continue;
     }
     if (index.groups.empty()) continue;  // a message before any group cannot be asked for
-    index.messages.push_back(Message{UpperAscii(pair.name), pair.value});
+    index.messages.push_back(Message{ToAsciiUpper(pair.name), pair.value});
   }
   if (!index.groups.empty()) index.groups.back().end = static_cast<std::uint32_t>(index.messages.size());
 
@@ -113,7 +107,7 @@ std::string_view LanguageText(std::string_view group, std::string_view key) {
   }
   if (key.empty()) return kNoStringError;
   const Group& found = index.groups[rememberedGroup];
-  const std::uint32_t start = found.byFirstChar[static_cast<unsigned char>(UpperAscii(key.front()))];
+  const std::uint32_t start = found.byFirstChar[static_cast<unsigned char>(AsciiUpper(key.front()))];
   if (start == kNone) return kNoStringError;
   for (std::uint32_t i = start; i < found.end; ++i) {
     const int order = CompareUpper(key, index.messages[i].key);

@@ -1,5 +1,7 @@
 #include "settings/profile.h"
 
+#include "platform/ascii.h"
+
 #include "settings/image_options.h"
 #include "settings/worker_threads.h"
 
@@ -8,21 +10,13 @@ namespace {
 
 constexpr std::string_view kProfileGroup = "CLI";
 
-std::string UpperAscii(std::string_view text) {
-  std::string upper(text);
-  for (char& c : upper) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  }
-  return upper;
-}
-
 }  // namespace
 
 void ApplyProfile(const IniDocument& profile, Settings& settings, std::span<const ImageOption> options) {
   const IniGroup* group = FindIniGroup(profile, kProfileGroup);
   if (group == nullptr) return;
   for (const IniEntry& entry : group->entries) {
-    const std::string key = UpperAscii(entry.key);
+    const std::string key = ToAsciiUpper(entry.key);
     if (const ImageOption* option = FindProfileOption(key, options)) {
       ApplyImageOption(*option, entry.value, settings, OptionSource::Profile);
     } else if (key == kThreadsOptionName) {

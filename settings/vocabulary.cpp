@@ -1,5 +1,7 @@
 #include "settings/vocabulary.h"
 
+#include "platform/ascii.h"
+
 #include <array>
 #include <charconv>
 #include <cmath>
@@ -67,19 +69,6 @@ static_assert(kLists[kDdsLoadAsList].data() == kDdsLoadAs && kLists[kRawLoadAsLi
               kLists[kPositionList].data() == kPosition && kLists[kSizeModeList].data() == kSize &&
               kLists[kTimestampList].data() == kTimestamp);
 
-constexpr char AsciiUpper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
-constexpr char AsciiLower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-
-bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    if (AsciiUpper(a[i]) != AsciiUpper(b[i])) return false;
-  }
-  return true;
-}
-
-constexpr bool IsBlank(char c) { return c == ' ' || c == '\t'; }
-
 int DigitValue(char c) {
   if (c >= '0' && c <= '9') return c - '0';
   if (c >= 'a' && c <= 'f') return c - 'a' + 10;
@@ -97,7 +86,7 @@ std::span<const KeywordEntry> KeywordList(int list) {
 int KeywordToCode(int list, std::string_view text) {
   if (list == kFrameKindList || list == kWatermarkKindList) return 0;
   for (const KeywordEntry& entry : KeywordList(list)) {
-    if (EqualsIgnoringCase(entry.keyword, text)) return entry.code;
+    if (EqualsIgnoringAsciiCase(entry.keyword, text)) return entry.code;
   }
   return 0;
 }
@@ -138,9 +127,9 @@ std::int64_t ParseIntegerValue(std::string_view text) {
 
 float ParseGammaValue(std::string_view text) {
   const std::string_view trimmed = TrimBlanks(text);
-  if (EqualsIgnoringCase(trimmed, "+Infinity")) return std::numeric_limits<float>::infinity();
-  if (EqualsIgnoringCase(trimmed, "-Infinity")) return -std::numeric_limits<float>::infinity();
-  if (EqualsIgnoringCase(trimmed, "NaN")) return std::numeric_limits<float>::quiet_NaN();
+  if (EqualsIgnoringAsciiCase(trimmed, "+Infinity")) return std::numeric_limits<float>::infinity();
+  if (EqualsIgnoringAsciiCase(trimmed, "-Infinity")) return -std::numeric_limits<float>::infinity();
+  if (EqualsIgnoringAsciiCase(trimmed, "NaN")) return std::numeric_limits<float>::quiet_NaN();
 
   std::size_t i = 0;
   while (i < text.size() && IsBlank(text[i])) ++i;
@@ -170,18 +159,6 @@ float ParseGammaValue(std::string_view text) {
     value = std::numeric_limits<double>::infinity();
   }
   return static_cast<float>(negative ? -value : value);
-}
-
-std::string_view TrimBlanks(std::string_view text) {
-  while (!text.empty() && IsBlank(text.front())) text.remove_prefix(1);
-  while (!text.empty() && IsBlank(text.back())) text.remove_suffix(1);
-  return text;
-}
-
-std::string_view StripDoubleQuotes(std::string_view text) {
-  while (!text.empty() && text.front() == '"') text.remove_prefix(1);
-  while (!text.empty() && text.back() == '"') text.remove_suffix(1);
-  return text;
 }
 
 }  // namespace rastrel

@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/ascii.h"
+
 namespace rastrel {
 
 inline constexpr int kKeywordListCount = 23;
@@ -65,11 +67,5 @@ constexpr std::int32_t ToInt32(std::int64_t value) {
 // is read as a decimal number with "." as separator whatever the locale, stopping at the
 // first character that does not fit; text that is no number gives 0.
 float ParseGammaValue(std::string_view text);
-
-// Without leading and trailing blanks and tabs.
-std::string_view TrimBlanks(std::string_view text);
-
-// Without every leading and trailing double-quote character.
-std::string_view StripDoubleQuotes(std::string_view text);
 
 }  // namespace rastrel
