@@ -7,20 +7,13 @@
 #include <string_view>
 #include <utility>
 
+#include "codec/unique_handle.h"
+
 namespace rastrel {
 
-class MemoryStream {
+class MemoryStream : public UniqueHandle<FIMEMORY, FreeImage_CloseMemory> {
  public:
-  MemoryStream() = default;
-  explicit MemoryStream(FIMEMORY* handle) noexcept : handle_(handle) {}
-  MemoryStream(const MemoryStream&) = delete;
-  MemoryStream& operator=(const MemoryStream&) = delete;
-  MemoryStream(MemoryStream&& other) noexcept : handle_(std::exchange(other.handle_, nullptr)) {}
-  MemoryStream& operator=(MemoryStream&& other) noexcept {
-    if (this != &other) reset(std::exchange(other.handle_, nullptr));
-    return *this;
-  }
-  ~MemoryStream() { reset(); }
+  using UniqueHandle::UniqueHandle;
 
   // A growing stream for writing into.
   static MemoryStream ForWriting() { return MemoryStream(FreeImage_OpenMemory()); }
@@ -31,53 +24,27 @@ class MemoryStream {
     return MemoryStream(FreeImage_OpenMemory(data, static_cast<DWORD>(bytes.size())));
   }
 
-  FIMEMORY* get() const noexcept { return handle_; }
-  explicit operator bool() const noexcept { return handle_ != nullptr; }
-  void reset(FIMEMORY* handle = nullptr) noexcept {
-    if (handle_ != nullptr && handle_ != handle) FreeImage_CloseMemory(handle_);
-    handle_ = handle;
-  }
-
   // The bytes written so far; valid until the next write or the stream's end.
   std::string_view Bytes() const noexcept {
     BYTE* data = nullptr;
     DWORD size = 0;
-    if (handle_ == nullptr || !FreeImage_AcquireMemory(handle_, &data, &size)) return {};
+    if (!get() || !FreeImage_AcquireMemory(get(), &data, &size)) return {};
     return {reinterpret_cast<const char*>(data), size};
   }
-
- private:
-  FIMEMORY* handle_ = nullptr;
 };
 
-class MultiBitmap {
+inline void CloseMultiBitmap(FIMULTIBITMAP* handle) { FreeImage_CloseMultiBitmap(handle, 0); }
+
+class MultiBitmap : public UniqueHandle<FIMULTIBITMAP, CloseMultiBitmap> {
  public:
-  MultiBitmap() = default;
-  explicit MultiBitmap(FIMULTIBITMAP* handle) noexcept : handle_(handle) {}
-  MultiBitmap(const MultiBitmap&) = delete;
-  MultiBitmap& operator=(const MultiBitmap&) = delete;
-  MultiBitmap(MultiBitmap&& other) noexcept : handle_(std::exchange(other.handle_, nullptr)) {}
-  MultiBitmap& operator=(MultiBitmap&& other) noexcept {
-    if (this != &other) reset(std::exchange(other.handle_, nullptr));
-    return *this;
-  }
-  ~MultiBitmap() { reset(); }
+  using UniqueHandle::UniqueHandle;
 
   // Read-only, with the page cache in memory: nothing is ever written beside the input.
   static MultiBitmap OpenForReading(FREE_IMAGE_FORMAT format, const char* path) {
     return MultiBitmap(FreeImage_OpenMultiBitmap(format, path, FALSE, TRUE, TRUE, 0));
   }
 
-  FIMULTIBITMAP* get() const noexcept { return handle_; }
-  explicit operator bool() const noexcept { return handle_ != nullptr; }
-  int PageCount() const noexcept { return handle_ ? FreeImage_GetPageCount(handle_) : 0; }
-  void reset(FIMULTIBITMAP* handle = nullptr) noexcept {
-    if (handle_ != nullptr && handle_ != handle) FreeImage_CloseMultiBitmap(handle_, 0);
-    handle_ = handle;
-  }
-
- private:
-  FIMULTIBITMAP* handle_ = nullptr;
+  int PageCount() const noexcept { return get() ? FreeImage_GetPageCount(get()) : 0; }
 };
 
 // A page borrowed from its container: the container keeps owning it, and the guard hands
