@@ -12,6 +12,7 @@
 #include "batch/fault_injection.h"
 #include "codec/encoding.h"
 #include "tests/support/output_files.h"
+#include "tests/support/scoped_env.h"
 #include "tests/support/temp_folder.h"
 #include "tests/support/tiff_fixtures.h"
 #include "tests/support/worker_mode.h"
@@ -201,7 +202,7 @@ TEST(BatchRunner, AStopAfterTheFilesInHandFinishesThemAndStartsNoOther) {
 
 // A file that never finishes: only a stop at once ends the batch before the time limit.
 TEST(BatchRunner, AStopNowGivesUpTheFileInHandAndLeavesNothingOfIt) {
-  ASSERT_EQ(::setenv(kFaultsVariable, "1", 1), 0);
+  const fixtures::ScopedEnv faults(kFaultsVariable, "1");
   RunnerBatch b;
   b.Page("a.tif");
   b.Page(std::string("b-") + std::string(kFaultHangMarker) + ".tif");
@@ -214,7 +215,6 @@ TEST(BatchRunner, AStopNowGivesUpTheFileInHandAndLeavesNothingOfIt) {
   BatchRunner runner(b.Request(1), recorder);
   self.Set(runner);
   const BatchOutcome outcome = runner.Wait();
-  ::unsetenv(kFaultsVariable);
   EXPECT_EQ(outcome.end, BatchEnd::Stopped);
   EXPECT_EQ(outcome.converted, 1);
   ASSERT_EQ(recorder.reports.size(), 1u) << "the finished file is reported, the abandoned one is not";

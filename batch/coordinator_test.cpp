@@ -15,6 +15,7 @@
 #include "platform/filesystem.h"
 #include "platform/paths.h"
 #include "platform/process_control.h"
+#include "tests/support/scoped_env.h"
 #include "tests/support/temp_folder.h"
 #include "tests/support/tiff_fixtures.h"
 #include "tests/support/worker_mode.h"
@@ -164,7 +165,7 @@ TEST(ConvertWorkerInProcesses, AnyNumberOfWorkersGivesTheSameOutputsAndLines) {
 // A worker that dies, hangs or runs out of memory costs exactly the file it holds: the batch
 // goes on, the counts are right, nothing half-written remains, and the reason is reported.
 TEST(ConvertWorkerInProcesses, AFaultyFileCostsOnlyItself) {
-  ASSERT_EQ(::setenv(kFaultsVariable, "1", 1), 0);
+  const fixtures::ScopedEnv faults(kFaultsVariable, "1");
   PoolBatch b;
   const PageSpec page{PageKind::Rgb24Lzw, 64, 48};
   struct Case {
@@ -217,7 +218,6 @@ TEST(ConvertWorkerInProcesses, AFaultyFileCostsOnlyItself) {
     EXPECT_EQ(run.counters.fileCounter, 1 + good);
     EXPECT_EQ(b.Outputs(out).size(), static_cast<std::size_t>(good));  // no temporary file left
   }
-  ::unsetenv(kFaultsVariable);
 }
 
 // Clearing keep going stops at the next file boundary, as in a sequential run: the file in
@@ -254,7 +254,7 @@ TEST(ConvertWorkerInProcesses, ConvertsHereWhenNoWorkerCanStart) {
 // When workers stop starting in the middle of a batch, the rest is converted here, except a
 // file that has already crashed a worker: it would take this process down with it.
 TEST(ConvertWorkerInProcesses, AFileThatCrashedAWorkerIsNeverConvertedHere) {
-  ASSERT_EQ(::setenv(kFaultsVariable, "1", 1), 0);
+  const fixtures::ScopedEnv faults(kFaultsVariable, "1");
   PoolBatch b;
   for (const char* name : {"a.tif", "x-rastrel-fault-abort.tif", "c.tif"}) {
     b.Add(name, {PageSpec{PageKind::Grey8, 16, 16}});
@@ -268,7 +268,6 @@ TEST(ConvertWorkerInProcesses, AFileThatCrashedAWorkerIsNeverConvertedHere) {
   WorkerPoolOptions options;
   options.executable = script;
   const BatchRun run = b.Convert("out", 1, options);
-  ::unsetenv(kFaultsVariable);
 
   ASSERT_EQ(run.reports.size(), 3u);
   EXPECT_TRUE(run.reports[0].result.converted);

@@ -10,6 +10,7 @@
 #include "codec/old_jpeg.h"
 #include "platform/clock.h"
 #include "platform/filesystem.h"
+#include "tests/support/conversion_batch.h"
 #include "tests/support/odd_tiffs.h"
 #include "tests/support/temp_folder.h"
 #include "tests/support/tiff_fixtures.h"
@@ -22,35 +23,7 @@ using fixtures::PageSpec;
 
 constexpr int kTolerance = 12;  // JPEG at quality 95, 4:4:4, sampled away from cell edges
 
-// A batch writing JPEG files with the default settings into <temp>/out/.
-struct Batch {
-  fixtures::TempFolder temp;
-  Settings settings;
-  ConversionTarget target{"jpg", FIF_JPEG, 0, true, 0};
-  InputMap inputs;
-  BatchContext batch{settings, target, temp.MakeFolder("out")};
-
-  Batch() {
-    target.saveFlags = ComputeSaveFlags(settings, "jpg");
-    batch.inputs = &inputs;
-  }
-  std::string Input(const std::string& name) {
-    const std::string path = temp.path() + "in/" + name;
-    temp.MakeFolder("in");
-    inputs.Add(path, "");
-    return path;
-  }
-  FileResult Convert(const std::string& path) {
-    return ConvertInputFile(batch, InputEntry{path, ""}, FileCounters{});
-  }
-  std::string Out(const std::string& name) const { return batch.outputFolder + name; }
-  std::vector<std::string> OutputFiles() const {
-    std::vector<std::string> names;
-    for (const auto& entry : ListFolder(batch.outputFolder)) names.push_back(entry.name);
-    std::sort(names.begin(), names.end());
-    return names;
-  }
-};
+using Batch = fixtures::ConversionBatch;
 
 struct Saved {
   unsigned width = 0, height = 0, bpp = 0;

@@ -1,4 +1,5 @@
 #include "engine/naming.h"
+#include "tests/support/scoped_env.h"
 
 #include <FreeImage.h>
 #include <gtest/gtest.h>
@@ -161,23 +162,6 @@ TEST(CreateOutputSubfolders, CreatesEveryMissingLevel) {
   EXPECT_TRUE(IsFolder(temp.path() + "2023/june/"));
 }
 
-class ZoneOverride {
- public:
-  explicit ZoneOverride(const char* zone) {
-    if (const char* old = std::getenv("TZ")) saved_ = old, had_ = true;
-    ::setenv("TZ", zone, 1);
-    ::tzset();
-  }
-  ~ZoneOverride() {
-    had_ ? ::setenv("TZ", saved_.c_str(), 1) : ::unsetenv("TZ");
-    ::tzset();
-  }
-
- private:
-  std::string saved_;
-  bool had_ = false;
-};
-
 TEST(StampOutputFileTime, SetsEveryWrittenFileToTheChosenTime) {
   fixtures::TempFolder temp;
   const std::string input = temp.Write("in.tif", "x");
@@ -209,7 +193,7 @@ TEST(StampOutputFileTime, SetsEveryWrittenFileToTheChosenTime) {
   };
   n.settings.advanced.fileTimestamp = 2;
   for (const auto& c : cases) {
-    ZoneOverride zone(c.zone);
+    fixtures::ScopedEnv zone("TZ", c.zone);
     n.settings.advanced.customTimestamp = c.local;
     StampOutputFileTime(n.context);
     for (const auto& path : n.context.writtenPaths) EXPECT_EQ(*ModificationTime(path), c.epoch) << c.zone;

@@ -9,6 +9,7 @@
 #include "codec/old_jpeg.h"
 #include "engine/convert.h"
 #include "platform/filesystem.h"
+#include "tests/support/conversion_batch.h"
 #include "tests/support/damaged_tiffs.h"
 #include "tests/support/temp_folder.h"
 #include "tests/support/tiff_fixtures.h"
@@ -59,22 +60,7 @@ TEST(PageLimit, SettingsChooseTheLimitAndNothingMeansTheDefault) {
   }
 }
 
-// A batch writing JPEG files into <temp>/out/.
-struct Batch {
-  fixtures::TempFolder temp;
-  Settings settings;
-  ConversionTarget target{"jpg", FIF_JPEG, 0, true, 0};
-  InputMap inputs;
-  BatchContext batch{settings, target, temp.MakeFolder("out")};
-
-  Batch() { target.saveFlags = ComputeSaveFlags(settings, "jpg"); }
-  FileResult Convert(const std::string& path) {
-    inputs.Add(path, "");
-    batch.inputs = &inputs;
-    return ConvertInputFile(batch, InputEntry{path, ""}, FileCounters{});
-  }
-  std::size_t OutputCount() const { return ListFolder(batch.outputFolder).size(); }
-};
+using Batch = fixtures::ConversionBatch;
 
 bool Mentions(const std::vector<std::string>& lines, std::string_view text) {
   return std::any_of(lines.begin(), lines.end(),

@@ -1,4 +1,5 @@
 #include "platform/clock.h"
+#include "tests/support/scoped_env.h"
 
 #include <gtest/gtest.h>
 
@@ -41,8 +42,6 @@ TEST(RandomIntegers, GeneratorsAreIndependent) {
 }
 
 TEST(LocalDateTime, ReadsTheMomentInTheLocalZone) {
-  const char* old = std::getenv("TZ");
-  const std::string saved = old != nullptr ? old : "";
   const std::int64_t moment = 1'700'000'000;  // 2023-11-14 22:13:20 UTC
 
   const struct {
@@ -54,8 +53,7 @@ TEST(LocalDateTime, ReadsTheMomentInTheLocalZone) {
       {"JST-9", {2023, 11, 15, 7, 13, 20}},  // crosses midnight
   };
   for (const auto& c : cases) {
-    ::setenv("TZ", c.zone, 1);
-    ::tzset();
+    const fixtures::ScopedEnv zone("TZ", c.zone);
     const LocalDateTime t = ToLocalDateTime(moment);
     EXPECT_EQ(t.year, c.expected.year) << c.zone;
     EXPECT_EQ(t.month, c.expected.month) << c.zone;
@@ -64,13 +62,6 @@ TEST(LocalDateTime, ReadsTheMomentInTheLocalZone) {
     EXPECT_EQ(t.minute, c.expected.minute) << c.zone;
     EXPECT_EQ(t.second, c.expected.second) << c.zone;
   }
-
-  if (old != nullptr) {
-    ::setenv("TZ", saved.c_str(), 1);
-  } else {
-    ::unsetenv("TZ");
-  }
-  ::tzset();
 }
 
 }  // namespace

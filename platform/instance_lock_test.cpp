@@ -1,4 +1,5 @@
 #include "platform/instance_lock.h"
+#include "tests/support/scoped_env.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -51,25 +52,20 @@ TEST_F(InstanceLockTest, MissingOrUnusableFolderIsUnavailableNotHeld) {
 }
 
 TEST_F(InstanceLockTest, FolderComesFromXdgRuntimeDirElsePrivateTmp) {
-  const char* old = std::getenv("XDG_RUNTIME_DIR");
-  const std::string saved = old != nullptr ? old : "";
-
-  ::setenv("XDG_RUNTIME_DIR", folder_.substr(0, folder_.size() - 1).c_str(), 1);
+  fixtures::ScopedEnv runtime("XDG_RUNTIME_DIR", folder_.substr(0, folder_.size() - 1).c_str());
   EXPECT_EQ(InstanceLockFolder(), folder_);
 
-  ::setenv("XDG_RUNTIME_DIR", (folder_ + "gone").c_str(), 1);
+  runtime.Set((folder_ + "gone").c_str());
   const std::string expected = "/tmp/rastrel-" + std::to_string(::getuid()) + "/";
   EXPECT_EQ(InstanceLockFolder(), expected);
 
-  ::unsetenv("XDG_RUNTIME_DIR");
+  runtime.Set(nullptr);
   const std::string fallback = InstanceLockFolder();
   EXPECT_EQ(fallback, expected);
   struct stat st {};
   ASSERT_EQ(::lstat(fallback.c_str(), &st), 0);
   EXPECT_TRUE(S_ISDIR(st.st_mode));
   EXPECT_EQ(st.st_mode & 077, 0u);
-
-  if (old != nullptr) ::setenv("XDG_RUNTIME_DIR", saved.c_str(), 1);
 }
 
 }  // namespace

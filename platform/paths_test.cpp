@@ -1,4 +1,5 @@
 #include "platform/paths.h"
+#include "tests/support/scoped_env.h"
 
 #include <gtest/gtest.h>
 
@@ -10,30 +11,6 @@
 
 namespace rastrel {
 namespace {
-
-// Sets an environment variable for one test and puts the old value back afterwards.
-class ScopedEnv {
- public:
-  ScopedEnv(const char* name, const char* value) : name_(name) {
-    if (const char* old = std::getenv(name)) old_ = old;
-    if (value != nullptr) {
-      ::setenv(name, value, 1);
-    } else {
-      ::unsetenv(name);
-    }
-  }
-  ~ScopedEnv() {
-    if (old_) {
-      ::setenv(name_, old_->c_str(), 1);
-    } else {
-      ::unsetenv(name_);
-    }
-  }
-
- private:
-  const char* name_;
-  std::optional<std::string> old_;
-};
 
 TEST(FileStem, DropsFolderAndExtension) {
   const struct {
@@ -73,8 +50,8 @@ TEST(RoamingAppDataFolder, FollowsXdgConfigHomeElseHome) {
       {"relative/cfg", "/home/ann", "/home/ann/.config/"},  // not absolute: ignored
   };
   for (const auto& c : cases) {
-    ScopedEnv config("XDG_CONFIG_HOME", c.configHome);
-    ScopedEnv home("HOME", c.home);
+    fixtures::ScopedEnv config("XDG_CONFIG_HOME", c.configHome);
+    fixtures::ScopedEnv home("HOME", c.home);
     EXPECT_EQ(RoamingAppDataFolder(), c.expected) << (c.configHome ? c.configHome : "(unset)");
   }
 }

@@ -1,4 +1,5 @@
 #include "settings/settings_file.h"
+#include "tests/support/scoped_env.h"
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
@@ -293,32 +294,9 @@ TEST_F(SettingsFileTest, FailedSaveLeavesTheOldFileAlone) {
       << "temporary file left behind";
 }
 
-class EnvironmentOverride {
- public:
-  EnvironmentOverride(const char* name, const char* value) : name_(name) {
-    if (const char* old = std::getenv(name)) old_ = old;
-    if (value != nullptr) {
-      ::setenv(name, value, 1);
-    } else {
-      ::unsetenv(name);
-    }
-  }
-  ~EnvironmentOverride() {
-    if (old_) {
-      ::setenv(name_, old_->c_str(), 1);
-    } else {
-      ::unsetenv(name_);
-    }
-  }
-
- private:
-  const char* name_;
-  std::optional<std::string> old_;
-};
-
 TEST_F(SettingsFileTest, UserFolderFollowsTheConfigBaseAndIsCreated) {
   {
-    const EnvironmentOverride config("XDG_CONFIG_HOME", (folder_ + "deep/cfg").c_str());
+    const fixtures::ScopedEnv config("XDG_CONFIG_HOME", (folder_ + "deep/cfg").c_str());
     const std::string folder = GetUserFolder("Pixvane", "zembrat");
     EXPECT_EQ(folder, folder_ + "deep/cfg/Pixvane/zembrat/");
     EXPECT_TRUE(std::filesystem::is_directory(folder));
@@ -326,8 +304,8 @@ TEST_F(SettingsFileTest, UserFolderFollowsTheConfigBaseAndIsCreated) {
   }
   {
     // A relative base is not a base: the home folder's .config is used instead.
-    const EnvironmentOverride config("XDG_CONFIG_HOME", "relative/cfg");
-    const EnvironmentOverride home("HOME", (folder_ + "home").c_str());
+    const fixtures::ScopedEnv config("XDG_CONFIG_HOME", "relative/cfg");
+    const fixtures::ScopedEnv home("HOME", (folder_ + "home").c_str());
     EXPECT_EQ(GetUserFolder("F", "p"), folder_ + "home/.config/F/p/");
     EXPECT_TRUE(std::filesystem::is_directory(folder_ + "home/.config/F/p"));
   }
