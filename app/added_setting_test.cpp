@@ -114,7 +114,7 @@ TEST_F(AddedSetting, IsEchoedInItsSection) {
   for (std::size_t i = 0; i < actual.size(); ++i) {
     EXPECT_EQ(actual[i].kind, expected[i].kind) << i;
     EXPECT_EQ(actual[i].text, expected[i].text) << i;
-    EXPECT_EQ(actual[i].depth, expected[i].depth) << i;
+    EXPECT_EQ(actual[i].check, expected[i].check) << i;
   }
 }
 

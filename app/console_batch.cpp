@@ -190,15 +190,12 @@ bool CheckSettings(const Settings& settings, BatchOutput& out, BatchPlan& plan) 
     out.Line(ErrorLine(*failure));
     return false;
   }
-  const FormatRegistry& registry = ProductRegistry();
-  for (const EchoStep& step :
-       SettingsEchoSteps(settings, registry.InputFamilies().front(), plan.conversionType)) {
-    if (step.kind == EchoStepKind::Line) {
-      out.Debug(step.text);
-    } else if (failure && step.text == ErrorLine(*failure)) {
-      break;  // the echo ends where the failed check stands
-    }
-  }
+  // In debug mode the settings echo, up to the place of the check that failed.
+  const std::vector<EchoStep> echo =
+      SettingsEchoSteps(settings, ProductRegistry().InputFamilies().front(), plan.conversionType);
+  for (const std::string& line :
+       EchoLinesBefore(echo, failure ? std::optional(failure->check) : std::nullopt))
+    out.Debug(line);
   if (failure) {
     out.Line(ErrorLine(*failure));
     return false;

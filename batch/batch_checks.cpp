@@ -4,6 +4,7 @@
 
 #include "formats/format_registry.h"
 #include "platform/filesystem.h"
+#include "settings/setting_table.h"
 
 namespace rastrel {
 namespace {
@@ -24,12 +25,23 @@ constexpr BatchCheck kWindowOrder[] = {
     BatchCheck::WatermarkImage,
 };
 
-bool OutsidePercent(std::int32_t value) { return value < -100 || value > 100; }
+// Whether `value` is outside the range the settings table gives the field: the one range a
+// window offers and a batch accepts. The ends are compared in the field's own type (0.01
+// as a float is 0.01f), and NaN is outside every range.
+template <auto Group, auto Member, typename T>
+bool OutsideRange(T value) {
+  const SettingRow* row = FindSettingRow(ProductSettingTable(), FieldOf<Group, Member>());
+  if (row == nullptr || !row->range) return false;
+  return !(value >= static_cast<T>(row->range->min) && value <= static_cast<T>(row->range->max));
+}
 
-const std::int32_t* QualityOf(const Settings& settings, std::string_view type) {
-  if (type == "jpg") return &settings.output.jpgQuality;
-  if (type == "webp") return &settings.output.webpQuality;
-  return nullptr;
+bool OutsideQualityRange(const Settings& s, std::string_view type) {
+  const auto field = QualityField(type);
+  if (field == &OutputSettings::jpgQuality)
+    return OutsideRange<&Settings::output, &OutputSettings::jpgQuality>(s.output.jpgQuality);
+  if (field == &OutputSettings::webpQuality)
+    return OutsideRange<&Settings::output, &OutputSettings::webpQuality>(s.output.webpQuality);
+  return false;
 }
 
 std::string WithSlash(std::string folder) {
@@ -43,8 +55,9 @@ std::string Trimmed(std::string_view text) {
   return std::string(text.substr(first, text.find_last_not_of(' ') - first + 1));
 }
 
-// The subject of the failure when `check` fails, none when it passes.
-std::optional<CheckFailure> Run(BatchCheck check, const CheckSubject& subject) {
+}  // namespace
+
+std::optional<CheckFailure> RunCheck(BatchCheck check, const CheckSubject& subject) {
   const Settings& s = subject.settings;
   const auto fail = [check](std::string what = {}) { return CheckFailure{check, std::move(what)}; };
   const bool resize = s.transform.doImageResize != 0;
@@ -71,9 +84,7 @@ std::optional<CheckFailure> Run(BatchCheck check, const CheckSubject& subject) {
       break;
     }
     case BatchCheck::Quality:
-      if (const std::int32_t* quality = QualityOf(s, subject.conversionType);
-          quality != nullptr && (*quality < 1 || *quality > 100))
-        return fail(subject.conversionType);
+      if (OutsideQualityRange(s, subject.conversionType)) return fail(subject.conversionType);
       break;
     case BatchCheck::Width:
       if (resize && s.transform.imageWidth == 0) return fail();
@@ -82,14 +93,19 @@ std::optional<CheckFailure> Run(BatchCheck check, const CheckSubject& subject) {
       if (resize && s.transform.imageHeight == 0) return fail();
       break;
     case BatchCheck::Brightness:
-      if (correct && OutsidePercent(s.adjustment.imageBrightness)) return fail();
+      if (correct && OutsideRange<&Settings::adjustment, &AdjustmentSettings::imageBrightness>(
+                         s.adjustment.imageBrightness))
+        return fail();
       break;
     case BatchCheck::Contrast:
-      if (correct && OutsidePercent(s.adjustment.imageContrast)) return fail();
+      if (correct &&
+          OutsideRange<&Settings::adjustment, &AdjustmentSettings::imageContrast>(s.adjustment.imageContrast))
+        return fail();
       break;
     case BatchCheck::Gamma:
-      // Written so that NaN is refused too: no comparison with NaN holds.
-      if (correct && !(s.adjustment.imageGamma >= 0.01f && s.adjustment.imageGamma <= 9.99f)) return fail();
+      if (correct &&
+          OutsideRange<&Settings::adjustment, &AdjustmentSettings::imageGamma>(s.adjustment.imageGamma))
+        return fail();
       break;
     case BatchCheck::WatermarkFont:
       if (s.watermark.doWatermark == 1 && !(subject.fontLoads && subject.fontLoads()))
@@ -105,14 +121,12 @@ std::optional<CheckFailure> Run(BatchCheck check, const CheckSubject& subject) {
   return std::nullopt;
 }
 
-}  // namespace
-
 std::optional<CheckFailure> FirstFailedCheck(const CheckSubject& subject, CheckOrder order) {
   const std::span<const BatchCheck> checks = order == CheckOrder::Console
                                                  ? std::span<const BatchCheck>(kConsoleOrder)
                                                  : std::span<const BatchCheck>(kWindowOrder);
   for (const BatchCheck check : checks) {
-    if (std::optional<CheckFailure> failure = Run(check, subject)) return failure;
+    if (std::optional<CheckFailure> failure = RunCheck(check, subject)) return failure;
   }
   return std::nullopt;
 }

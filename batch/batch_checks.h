@@ -10,26 +10,10 @@
 #include <string>
 #include <string_view>
 
+#include "settings/batch_check.h"
 #include "settings/settings.h"
 
 namespace rastrel {
-
-enum class BatchCheck {
-  NoInputs,             // nothing to convert
-  EmptyOutputFolder,    // no output folder given
-  InvalidOutputFolder,  // the output folder does not exist
-  ConversionType,       // not an output format of the product
-  Depth,                // the type's depth setting is not one it allows
-  Quality,              // the type's quality setting is outside 1..100
-  Width,                // resize on and no width
-  Height,               // resize on and no height
-  Brightness,           // colour correction on and brightness outside -100..100
-  Contrast,             // the same for contrast
-  Gamma,                // gamma outside 0.01..9.99 (NaN too)
-  WatermarkFont,        // a text watermark whose font cannot be loaded
-  EmptyWatermarkImage,  // an image watermark that names no file
-  WatermarkImage,       // an image watermark whose file is missing or empty
-};
 
 enum class CheckOrder {
   Console,  // conversion type, depth, quality, size, colour correction, watermark
@@ -53,6 +37,9 @@ struct CheckSubject {
   // batch, so the check costs no second load.
   std::function<bool()> fontLoads;
 };
+
+// One check on its own: the failure when it fails, none when it passes.
+std::optional<CheckFailure> RunCheck(BatchCheck check, const CheckSubject& subject);
 
 // The first check of `order` that fails, or none.
 std::optional<CheckFailure> FirstFailedCheck(const CheckSubject& subject, CheckOrder order);

@@ -4,9 +4,12 @@
 
 #include <cmath>
 #include <functional>
+#include <limits>
 #include <string>
+#include <variant>
 #include <vector>
 
+#include "settings/setting_table.h"
 #include "tests/support/temp_folder.h"
 
 namespace rastrel {
@@ -80,6 +83,8 @@ TEST(FirstFailedCheck, EachFaceMeetsTheFirstFailureInItsOwnOrder) {
          s.adjustment.imageGamma = std::nanf("");
        },
        fail(BatchCheck::Gamma), std::nullopt},
+      {"gamma 0 without colour correction", [](Settings& s) { s.adjustment.imageGamma = 0.f; }, std::nullopt,
+       std::nullopt},
       {"gamma bounds pass",
        [](Settings& s) {
          s.adjustment.doImageColorCorrection = 1;
@@ -142,6 +147,66 @@ TEST(FirstFailedCheck, TheConsoleRefusesATypeTheProductDoesNotWriteBeforeAnythin
   CheckSubject subject{settings, "JPG", 1, "/", {}};
   EXPECT_EQ(FirstFailedCheck(subject, CheckOrder::Console),
             (CheckFailure{BatchCheck::ConversionType, "JPG"}));
+}
+
+// Stores `value` in a number field of either kind.
+void SetNumber(const SettingField& field, double value, Settings& settings) {
+  if (const auto* decimal = std::get_if<FieldAccess<float>>(&field)) {
+    decimal->get(settings) = static_cast<float>(value);
+  } else {
+    std::get<FieldAccess<std::int32_t>>(field).get(settings) = static_cast<std::int32_t>(value);
+  }
+}
+
+// The next value beyond the range's end in the field's own type.
+double Beyond(const SettingField& field, double end, double direction) {
+  if (std::holds_alternative<FieldAccess<float>>(field)) {
+    return std::nextafter(static_cast<float>(end), static_cast<float>(direction * 1e30));
+  }
+  return end + direction;
+}
+
+// The ranges the settings table gives (and a preferences window offers) are the values a
+// console run accepts.
+TEST(FirstFailedCheck, TheSettingTableRangesAreWhatABatchAccepts) {
+  using S = Settings;
+  const auto colourCorrection = [](Settings& s) { s.adjustment.doImageColorCorrection = 1; };
+  const auto nothing = [](Settings&) {};
+  struct RangeCase {
+    SettingField field;
+    const char* type;
+    std::function<void(Settings&)> enable;
+    BatchCheck refusal;
+  } cases[] = {
+      {FieldOf<&S::output, &OutputSettings::jpgQuality>(), "jpg", nothing, BatchCheck::Quality},
+      {FieldOf<&S::output, &OutputSettings::webpQuality>(), "webp", nothing, BatchCheck::Quality},
+      {FieldOf<&S::adjustment, &AdjustmentSettings::imageBrightness>(), "jpg", colourCorrection,
+       BatchCheck::Brightness},
+      {FieldOf<&S::adjustment, &AdjustmentSettings::imageContrast>(), "jpg", colourCorrection,
+       BatchCheck::Contrast},
+      {FieldOf<&S::adjustment, &AdjustmentSettings::imageGamma>(), "jpg", colourCorrection,
+       BatchCheck::Gamma},
+  };
+  for (const RangeCase& c : cases) {
+    const SettingRow* row = FindSettingRow(ProductSettingTable(), c.field);
+    ASSERT_NE(row, nullptr) << c.type;
+    ASSERT_TRUE(row->range.has_value()) << c.type;
+    const std::pair<double, bool> values[] = {
+        {row->range->min, false},
+        {row->range->max, false},
+        {Beyond(c.field, row->range->min, -1), true},
+        {Beyond(c.field, row->range->max, +1), true},
+    };
+    for (const auto& [value, refused] : values) {
+      Settings s;
+      ApplyDefaults(s, true, 1000, 0, 0);
+      c.enable(s);
+      SetNumber(c.field, value, s);
+      const CheckSubject subject{s, c.type, 1, "/", {}};
+      const bool wasRefused = RunCheck(c.refusal, subject).has_value();
+      EXPECT_EQ(wasRefused, refused) << c.type << " " << static_cast<int>(c.refusal) << " at " << value;
+    }
+  }
 }
 
 }  // namespace

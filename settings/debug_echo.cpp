@@ -57,37 +57,10 @@ std::string FormatLine(SettingTable table, std::size_t index, const Settings& se
   return line;
 }
 
-// The checks need the output type's depth and, for some types, its quality.
-struct FormatEcho {
-  std::string_view type;
-  FieldAccess<std::int32_t> depth;
-  FieldAccess<std::int32_t> quality = {};  // refused outside 1..100
-};
-constexpr FormatEcho kFormats[] = {
-    {"bmp", FieldOf<&S::output, &Out::bmpBpp>()},
-    {"dds", FieldOf<&S::output, &Out::ddsBpp>()},
-    {"exr", FieldOf<&S::output, &Out::exrBpp>()},
-    {"gif", FieldOf<&S::output, &Out::gifBpp>()},
-    {"hdr", FieldOf<&S::output, &Out::hdrBpp>()},
-    {"ico", FieldOf<&S::output, &Out::icoBpp>()},
-    {"j2k", FieldOf<&S::output, &Out::j2kBpp>()},
-    {"jng", FieldOf<&S::output, &Out::jngBpp>()},
-    {"jp2", FieldOf<&S::output, &Out::jp2Bpp>()},
-    {"jpg", FieldOf<&S::output, &Out::jpgBpp>(), FieldOf<&S::output, &Out::jpgQuality>()},
-    {"jxr", FieldOf<&S::output, &Out::jxrBpp>()},
-    {"pbm", FieldOf<&S::output, &Out::pbmBpp>()},
-    {"pcx", FieldOf<&S::output, &Out::pcxBpp>()},
-    {"pfm", FieldOf<&S::output, &Out::pfmBpp>()},
-    {"pgm", FieldOf<&S::output, &Out::pgmBpp>()},
-    {"png", FieldOf<&S::output, &Out::pngBpp>()},
-    {"ppm", FieldOf<&S::output, &Out::ppmBpp>()},
-    {"psd", FieldOf<&S::output, &Out::psdBpp>()},
-    {"tga", FieldOf<&S::output, &Out::tgaBpp>()},
-    {"tiff", FieldOf<&S::output, &Out::tiffBpp>()},
-    {"wbmp", FieldOf<&S::output, &Out::wbmpBpp>()},
-    {"webp", FieldOf<&S::output, &Out::webpBpp>(), FieldOf<&S::output, &Out::webpQuality>()},
-    {"xpm", FieldOf<&S::output, &Out::xpmBpp>()},
-};
+// The output types whose settings the echo knows; each has a depth to check.
+constexpr std::string_view kOutputTypes[] = {"bmp", "dds", "exr", "gif",  "hdr",  "ico",  "j2k", "jng",
+                                             "jp2", "jpg", "jxr", "pbm",  "pcx",  "pfm",  "pgm", "png",
+                                             "ppm", "psd", "tga", "tiff", "wbmp", "webp", "xpm"};
 
 class Script {
  public:
@@ -106,14 +79,7 @@ class Script {
       if (table_[i].echo == section && table_[i].format == format) Add(i);
     }
   }
-  void Check(EchoStepKind kind, std::string text, std::int32_t depth = 0) {
-    steps_.push_back({kind, std::move(text), depth});
-  }
-  // Records the refusal when `refused`; the script ends there.
-  bool Refuse(bool refused, std::string_view text) {
-    if (refused) steps_.push_back({EchoStepKind::Refusal, std::string(text)});
-    return refused;
-  }
+  void Check(BatchCheck check) { steps_.push_back({EchoStepKind::Check, {}, check}); }
   std::vector<EchoStep> Take() { return std::move(steps_); }
 
  private:
@@ -126,21 +92,13 @@ class Script {
   std::vector<EchoStep> steps_;
 };
 
-bool OutsideQuality(std::int32_t quality) { return quality < 1 || quality > 100; }
-bool OutsidePercent(std::int32_t value) { return value < -100 || value > 100; }
-
-// Returns false when the script ended with a refusal.
-bool EchoOutputFormat(Script& script, const Settings& s, std::string_view type) {
-  for (const FormatEcho& format : kFormats) {
-    if (format.type != type) continue;
-    const std::string name(type);
-    const std::int32_t depth = format.depth.read(s);
+void EchoOutputFormat(Script& script, std::string_view type) {
+  for (const std::string_view known : kOutputTypes) {
+    if (known != type) continue;
     script.Lines(EchoSection::OutputFormat, type);
-    script.Check(EchoStepKind::DepthCheck, "Error: Invalid " + name + "-bpp value", depth);
-    return format.quality.read == nullptr || !script.Refuse(OutsideQuality(format.quality.read(s)),
-                                                            "Error: Invalid " + name + "-quality value");
+    script.Check(BatchCheck::Depth);
+    if (QualityField(type) != nullptr) script.Check(BatchCheck::Quality);
   }
-  return true;
 }
 
 }  // namespace
@@ -149,28 +107,24 @@ std::vector<EchoStep> SettingsEchoSteps(const Settings& s, std::string_view inpu
                                         std::string_view conversionType, SettingTable table) {
   Script script(s, table);
   script.Lines(EchoSection::InputFamily, inputFamily);
-  if (!EchoOutputFormat(script, s, conversionType)) return script.Take();
+  EchoOutputFormat(script, conversionType);
 
   if (s.transform.doImageRotation != 0) script.Lines(EchoSection::Rotation);
   if (s.transform.doImageResize != 0) {
     script.Line<&S::transform, &Tr::imageWidth>();
-    if (script.Refuse(s.transform.imageWidth == 0, "Error: Invalid width value")) return script.Take();
+    script.Check(BatchCheck::Width);
     script.Line<&S::transform, &Tr::imageHeight>();
-    if (script.Refuse(s.transform.imageHeight == 0, "Error: Invalid height value")) return script.Take();
+    script.Check(BatchCheck::Height);
     script.Lines(EchoSection::Resize);
   }
   script.Lines(EchoSection::Flip);
   if (s.adjustment.doImageColorCorrection != 0) {
-    const AdjustmentSettings& a = s.adjustment;
     script.Line<&S::adjustment, &Adj::imageBrightness>();
-    if (script.Refuse(OutsidePercent(a.imageBrightness), "Error: Invalid brightness value"))
-      return script.Take();
+    script.Check(BatchCheck::Brightness);
     script.Line<&S::adjustment, &Adj::imageContrast>();
-    if (script.Refuse(OutsidePercent(a.imageContrast), "Error: Invalid contrast value")) return script.Take();
+    script.Check(BatchCheck::Contrast);
     script.Line<&S::adjustment, &Adj::imageGamma>();
-    // Written so that NaN is refused too: no comparison with NaN holds.
-    const bool gammaInRange = a.imageGamma >= 0.01f && a.imageGamma <= 9.99f;
-    if (script.Refuse(!gammaInRange, "Error: Invalid gamma value")) return script.Take();
+    script.Check(BatchCheck::Gamma);
     script.Line<&S::adjustment, &Adj::imageInvert>();
   }
   script.Line<&S::adjustment, &Adj::doImageGreyscale>();
@@ -184,10 +138,10 @@ std::vector<EchoStep> SettingsEchoSteps(const Settings& s, std::string_view inpu
   const WatermarkKind watermark = CodeAs<WatermarkKind>(s.watermark.doWatermark);
   if (watermark == WatermarkKind::Text) {
     script.Lines(EchoSection::TextWatermark);
-    script.Check(EchoStepKind::WatermarkFontCheck, "Error: Invalid watermark font");
+    script.Check(BatchCheck::WatermarkFont);
   } else if (watermark == WatermarkKind::Image) {
     script.Lines(EchoSection::ImageWatermark);
-    script.Check(EchoStepKind::WatermarkImageCheck, "Error: Invalid watermark image");
+    script.Check(BatchCheck::WatermarkImage);
   }
 
   script.Line<&S::advanced, &Adv::filenameMask>();
@@ -197,6 +151,19 @@ std::vector<EchoStep> SettingsEchoSteps(const Settings& s, std::string_view inpu
   }
   script.Line<&S::advanced, &Adv::keepSubfolders>();
   return script.Take();
+}
+
+std::vector<std::string> EchoLinesBefore(const std::vector<EchoStep>& steps,
+                                         std::optional<BatchCheck> failed) {
+  std::vector<std::string> lines;
+  for (const EchoStep& step : steps) {
+    if (step.kind == EchoStepKind::Line) {
+      lines.push_back(step.text);
+    } else if (failed && step.check == *failed) {
+      break;
+    }
+  }
+  return lines;
 }
 
 }  // namespace rastrel

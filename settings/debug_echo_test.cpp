@@ -19,6 +19,31 @@ Settings ConsoleDefaults() {
   return settings;
 }
 
+std::string CheckName(BatchCheck check) {
+  switch (check) {
+    case BatchCheck::Depth:
+      return "depth";
+    case BatchCheck::Quality:
+      return "quality";
+    case BatchCheck::Width:
+      return "width";
+    case BatchCheck::Height:
+      return "height";
+    case BatchCheck::Brightness:
+      return "brightness";
+    case BatchCheck::Contrast:
+      return "contrast";
+    case BatchCheck::Gamma:
+      return "gamma";
+    case BatchCheck::WatermarkFont:
+      return "font";
+    case BatchCheck::WatermarkImage:
+      return "image";
+    default:
+      return "other";
+  }
+}
+
 // Steps as one text each: lines as they print, checks marked so that a misplaced check shows.
 std::vector<std::string> Render(const std::vector<EchoStep>& steps) {
   std::vector<std::string> out;
@@ -27,17 +52,8 @@ std::vector<std::string> Render(const std::vector<EchoStep>& steps) {
       case EchoStepKind::Line:
         out.push_back(step.text);
         break;
-      case EchoStepKind::Refusal:
-        out.push_back("refuse " + step.text);
-        break;
-      case EchoStepKind::DepthCheck:
-        out.push_back("depth " + std::to_string(step.depth) + " " + step.text);
-        break;
-      case EchoStepKind::WatermarkFontCheck:
-        out.push_back("font " + step.text);
-        break;
-      case EchoStepKind::WatermarkImageCheck:
-        out.push_back("image " + step.text);
+      case EchoStepKind::Check:
+        out.push_back("check " + CheckName(step.check));
         break;
     }
   }
@@ -51,7 +67,8 @@ TEST(SettingsEchoSteps, ConsoleDefaultsEchoOnlyTheAlwaysShownSettings) {
       "JPG Quality: 95",
       "JPG Chroma Subsampling: none",
       "JPG Save As: standard",
-      "depth 0 Error: Invalid jpg-bpp value",
+      "check depth",
+      "check quality",
       "Flip Horizontal: 0",
       "Flip Vertical: 0",
       "Greyscale: 0",
@@ -100,20 +117,25 @@ TEST(SettingsEchoSteps, EveryStageThatIsOnEchoesItsSettings) {
       "TIFF BPP: 0",
       "TIFF Compression: b44",
       "TIFF Color Mode: rgb",
-      "depth 0 Error: Invalid tiff-bpp value",
+      "check depth",
       "Image Rotation Type: advanced",
       "Image Rotation: 90",
       "Image Rotation Back Color: FF0000",
       "Width: 50 percent",
+      "check width",
       "Height: -640 pixels",
+      "check height",
       "Keep Aspect Ratio: 0",
       "Image Resize Type: allimages",
       "Image Resize Algorithm: lanczos",
       "Flip Horizontal: 0",
       "Flip Vertical: 1",
       "Brightness: -100",
+      "check brightness",
       "Contrast: 100",
+      "check contrast",
       "Gamma: 2.35",
+      "check gamma",
       "Invert: 0",
       "Greyscale: 0",
       "Image Threshold: 128",
@@ -147,7 +169,7 @@ TEST(SettingsEchoSteps, EveryStageThatIsOnEchoesItsSettings) {
       "Watermark offset (x/y): -3/10",
       "Watermark rotation: 0",
       "Watermark size/mode: fixed",
-      "font Error: Invalid watermark font",
+      "check font",
       "Filename Mask: %filename%.%ext%",
       "File Timestamp: custom",
       "Custom Timestamp: 1700000000",
@@ -175,7 +197,7 @@ TEST(SettingsEchoSteps, ImageWatermarkEchoesItsSettingsThenAsksForTheFile) {
       "Watermark offset (x/y): 10/10",
       "Watermark rotation: 45",
       "Watermark size/mode: fixed",
-      "image Error: Invalid watermark image",
+      "check image",
       "Filename Mask: %filename%.%ext%",
       "File Timestamp: current",
       "Keep Subfolders: 1",
@@ -183,91 +205,61 @@ TEST(SettingsEchoSteps, ImageWatermarkEchoesItsSettingsThenAsksForTheFile) {
   EXPECT_EQ(std::vector<std::string>(tail.begin() + 1, tail.end()), expected);
 }
 
-TEST(SettingsEchoSteps, TheFirstRefusedValueEndsTheEcho) {
-  const float nan = std::numeric_limits<float>::quiet_NaN();
+// Each check stands right after the value it judges, so that a failed check ends the echo
+// with that value's line; where it stands, nothing else is judged.
+TEST(SettingsEchoSteps, AFailedCheckEndsTheEchoAfterTheValueItJudges) {
   struct Case {
     const char* type;
-    std::function<void(Settings&)> change;
-    const char* lastLine;  // the line just before the refusal; empty when none is refused
-    const char* refusal;
+    std::function<void(Settings&)> enable;
+    BatchCheck check;
+    const char* lastLine;
   } cases[] = {
-      {"jpg", [](Settings& s) { s.output.jpgQuality = 0; }, "depth 0 Error: Invalid jpg-bpp value",
-       "Error: Invalid jpg-quality value"},
-      {"jpg", [](Settings& s) { s.output.jpgQuality = 101; }, "depth 0 Error: Invalid jpg-bpp value",
-       "Error: Invalid jpg-quality value"},
-      {"jpg", [](Settings& s) { s.output.jpgQuality = 1; }, "", ""},
-      {"webp", [](Settings& s) { s.output.webpQuality = 0; }, "depth 0 Error: Invalid webp-bpp value",
-       "Error: Invalid webp-quality value"},
-      {"webp", [](Settings& s) { s.output.jpgQuality = 0; }, "", ""},
-      {"jpg", [](Settings& s) { s.transform.doImageResize = 1; }, "Width: 0 pixels",
-       "Error: Invalid width value"},
+      {"jpg", [](Settings&) {}, BatchCheck::Depth, "JPG Save As: standard"},
+      {"jpg", [](Settings& s) { s.output.jpgQuality = 0; }, BatchCheck::Quality, "JPG Save As: standard"},
+      {"webp", [](Settings& s) { s.output.webpQuality = 0; }, BatchCheck::Quality, "WEBP Quality: 0"},
+      {"jpg", [](Settings& s) { s.transform.doImageResize = 1; }, BatchCheck::Width, "Width: 0 pixels"},
       {"jpg",
        [](Settings& s) {
          s.transform.doImageResize = 1;
          s.transform.imageWidth = 800;
        },
-       "Height: 0 pixels", "Error: Invalid height value"},
-      {"jpg", [](Settings& s) { s.transform.imageWidth = 0; }, "", ""},  // resize off: nothing judged
+       BatchCheck::Height, "Height: 0 pixels"},
       {"jpg",
        [](Settings& s) {
          s.adjustment.doImageColorCorrection = 1;
          s.adjustment.imageBrightness = 101;
        },
-       "Brightness: 101", "Error: Invalid brightness value"},
+       BatchCheck::Brightness, "Brightness: 101"},
       {"jpg",
        [](Settings& s) {
          s.adjustment.doImageColorCorrection = 1;
          s.adjustment.imageContrast = -101;
        },
-       "Contrast: -101", "Error: Invalid contrast value"},
+       BatchCheck::Contrast, "Contrast: -101"},
       {"jpg",
        [](Settings& s) {
          s.adjustment.doImageColorCorrection = 1;
-         s.adjustment.imageGamma = 10.0f;
+         s.adjustment.imageGamma = std::numeric_limits<float>::quiet_NaN();
        },
-       "Gamma: 10.00", "Error: Invalid gamma value"},
-      {"jpg",
-       [](Settings& s) {
-         s.adjustment.doImageColorCorrection = 1;
-         s.adjustment.imageGamma = 0.009f;
-       },
-       "Gamma: 0.01", "Error: Invalid gamma value"},
-      {"jpg",
-       [nan](Settings& s) {
-         s.adjustment.doImageColorCorrection = 1;
-         s.adjustment.imageGamma = nan;
-       },
-       "Gamma: nan", "Error: Invalid gamma value"},
-      {"jpg",
-       [](Settings& s) {
-         s.adjustment.doImageColorCorrection = 1;
-         s.adjustment.imageGamma = 0.01f;
-         s.adjustment.imageBrightness = -100;
-       },
-       "", ""},
-      {"jpg",
-       [](Settings& s) {
-         s.adjustment.doImageColorCorrection = 1;
-         s.adjustment.imageGamma = 9.99f;
-       },
-       "", ""},
-      {"jpg", [](Settings& s) { s.adjustment.imageGamma = 0.0f; }, "", ""},  // correction off
+       BatchCheck::Gamma, "Gamma: nan"},
+      {"jpg", [](Settings& s) { s.watermark.doWatermark = 1; }, BatchCheck::WatermarkFont,
+       "Watermark size/mode: fixed"},
+      {"jpg", [](Settings& s) { s.watermark.doWatermark = 2; }, BatchCheck::WatermarkImage,
+       "Watermark size/mode: fixed"},
   };
   for (const Case& c : cases) {
     Settings s = ConsoleDefaults();
-    c.change(s);
+    c.enable(s);
     const std::vector<EchoStep> steps = SettingsEchoSteps(s, "tiff", c.type);
-    const std::vector<std::string> rendered = Render(steps);
-    ASSERT_FALSE(steps.empty());
-    if (*c.refusal == '\0') {
-      for (const EchoStep& step : steps) EXPECT_NE(step.kind, EchoStepKind::Refusal) << step.text;
-      EXPECT_EQ(rendered.back(), "Keep Subfolders: 1");
-      continue;
-    }
-    ASSERT_GE(rendered.size(), 2u);
-    EXPECT_EQ(rendered.back(), std::string("refuse ") + c.refusal);
-    EXPECT_EQ(rendered[rendered.size() - 2], c.lastLine) << c.refusal;
+    const std::vector<std::string> lines = EchoLinesBefore(steps, c.check);
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines.back(), c.lastLine) << CheckName(c.check);
+    EXPECT_EQ(EchoLinesBefore(steps, std::nullopt).back(), "Keep Subfolders: 1");
   }
+  // Resize and colour correction off: their checks have no place, nothing is judged there.
+  const std::vector<EchoStep> plain = SettingsEchoSteps(ConsoleDefaults(), "tiff", "jpg");
+  for (const BatchCheck off : {BatchCheck::Width, BatchCheck::Gamma, BatchCheck::WatermarkFont})
+    EXPECT_EQ(EchoLinesBefore(plain, off), EchoLinesBefore(plain, std::nullopt)) << CheckName(off);
 }
 
 TEST(SettingsEchoSteps, CodesWithoutAKeywordPrintNothingAfterTheLabel) {
@@ -277,9 +269,9 @@ TEST(SettingsEchoSteps, CodesWithoutAKeywordPrintNothingAfterTheLabel) {
   s.watermark.doWatermark = -1;
   const std::vector<std::string> steps = Render(SettingsEchoSteps(s, "tiff", "jpg"));
   EXPECT_EQ(steps[3], "JPG Chroma Subsampling: ");
-  EXPECT_EQ(steps[9], "Frame: ");
-  EXPECT_EQ(steps[10], "Watermark: ");
-  EXPECT_EQ(steps[11], "Filename Mask: %filename%.%ext%");
+  EXPECT_EQ(steps[10], "Frame: ");
+  EXPECT_EQ(steps[11], "Watermark: ");
+  EXPECT_EQ(steps[12], "Filename Mask: %filename%.%ext%");
 }
 
 TEST(SettingsEchoSteps, EveryOutputTypeLeadsWithItsDepthAndChecksIt) {
@@ -294,9 +286,7 @@ TEST(SettingsEchoSteps, EveryOutputTypeLeadsWithItsDepthAndChecksIt) {
     EXPECT_EQ(steps.front().text, upper + " BPP: 0");
     int depthChecks = 0;
     for (const EchoStep& step : steps) {
-      if (step.kind != EchoStepKind::DepthCheck) continue;
-      ++depthChecks;
-      EXPECT_EQ(step.text, "Error: Invalid " + std::string(type) + "-bpp value");
+      if (step.kind == EchoStepKind::Check && step.check == BatchCheck::Depth) ++depthChecks;
     }
     EXPECT_EQ(depthChecks, 1) << type;
   }

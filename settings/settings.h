@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace rastrel {
 
@@ -249,6 +250,14 @@ void ApplyDefaults(Settings& settings, bool forCommandLine, Date now, int deskto
 // A number stored into an 8-bit field keeps its low 8 bits, read as signed.
 constexpr std::int8_t ToInt8(std::int64_t value) {
   return static_cast<std::int8_t>(static_cast<std::uint8_t>(static_cast<std::uint64_t>(value) & 0xFFu));
+}
+
+// The output setting that holds a type's quality (`JPG Quality` for jpg); null for a type
+// that has none.
+constexpr std::int32_t OutputSettings::*QualityField(std::string_view type) {
+  if (type == "jpg") return &OutputSettings::jpgQuality;
+  if (type == "webp") return &OutputSettings::webpQuality;
+  return nullptr;
 }
 
 }  // namespace rastrel
