@@ -11,6 +11,7 @@
 
 #include "batch/fault_injection.h"
 #include "batch/output_commit.h"
+#include "batch/prepared_batch.h"
 #include "batch/worker_channel.h"
 #include "batch/worker_process.h"
 #include "batch/worker_protocol.h"
@@ -539,15 +540,8 @@ int ChooseWorkerCount(const BatchContext& batch, int requested) {
 
 int ConvertWorkerInProcesses(const BatchContext& batch, BatchStatus& status, FileCounters& counters,
                              const FileReportSink& sink, const WorkerPoolOptions& options) {
-  // The inputs are looked up by identity once, for the saves that may happen here.
-  BatchContext local = batch;
-  std::optional<InputGuard> guard;
-  if (local.inputGuard == nullptr && local.inputs != nullptr) {
-    guard.emplace(*local.inputs);
-    local.inputGuard = &*guard;
-  }
-  if (local.randomSeed == 0) local.randomSeed = DrawBatchSeed();
-  Coordinator coordinator(local, status, counters, sink, options);
+  PreparedBatch prepared(batch);
+  Coordinator coordinator(prepared.context(), status, counters, sink, options);
   return coordinator.Run();
 }
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "batch/output_commit.h"
+#include "batch/prepared_batch.h"
 #include "engine/convert.h"
 #include "engine/counters.h"
 #include "engine/input_guard.h"
@@ -18,14 +19,8 @@ namespace rastrel {
 
 int ConvertWorker(const BatchContext& batch, BatchStatus& status, FileCounters& counters,
                   const FileReportSink& sink) {
-  // The inputs are looked up by identity once, not at every save.
-  BatchContext local = batch;
-  std::optional<InputGuard> guard;
-  if (local.inputGuard == nullptr && local.inputs != nullptr) {
-    guard.emplace(*local.inputs);
-    local.inputGuard = &*guard;
-  }
-  if (local.randomSeed == 0) local.randomSeed = DrawBatchSeed();
+  PreparedBatch prepared(batch);
+  BatchContext& local = prepared.context();
 
   // Pages are staged and moved into place file by file, so that names are settled as the
   // worker processes' coordinator settles them.

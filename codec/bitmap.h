@@ -4,7 +4,7 @@
 
 #include <FreeImage.h>
 
-#include "codec/unique_handle.h"
+#include "platform/unique_handle.h"
 
 namespace rastrel {
 

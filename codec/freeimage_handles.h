@@ -7,7 +7,7 @@
 #include <string_view>
 #include <utility>
 
-#include "codec/unique_handle.h"
+#include "platform/unique_handle.h"
 
 namespace rastrel {
 

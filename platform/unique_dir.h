@@ -3,32 +3,12 @@
 
 #include <dirent.h>
 
-#include <utility>
+#include "platform/unique_handle.h"
 
 namespace rastrel {
 
-class UniqueDir {
- public:
-  UniqueDir() = default;
-  explicit UniqueDir(DIR* dir) noexcept : dir_(dir) {}
-  UniqueDir(const UniqueDir&) = delete;
-  UniqueDir& operator=(const UniqueDir&) = delete;
-  UniqueDir(UniqueDir&& other) noexcept : dir_(std::exchange(other.dir_, nullptr)) {}
-  UniqueDir& operator=(UniqueDir&& other) noexcept {
-    if (this != &other) reset(std::exchange(other.dir_, nullptr));
-    return *this;
-  }
-  ~UniqueDir() { reset(); }
+inline void CloseFolderListing(DIR* dir) { ::closedir(dir); }
 
-  DIR* get() const noexcept { return dir_; }
-  explicit operator bool() const noexcept { return dir_ != nullptr; }
-  void reset(DIR* dir = nullptr) noexcept {
-    if (dir_ != nullptr) ::closedir(dir_);
-    dir_ = dir;
-  }
-
- private:
-  DIR* dir_ = nullptr;
-};
+using UniqueDir = UniqueHandle<DIR, CloseFolderListing>;
 
 }  // namespace rastrel
