@@ -80,8 +80,8 @@ Bitmap DecodeThroughRgba(TIFF* tif, const TiffPageFacts& facts, std::vector<std:
   TIFFRGBAImageEnd(&img);
   if (failures > 0) {
     const std::uint32_t bands = (height + band - 1) / band;
-    diagnostics.push_back("TIFF page decoded with errors in " + std::to_string(failures) + " of " +
-                          std::to_string(bands) + " bands");
+    diagnostics.push_back(std::string(kIncompletePage) + std::to_string(failures) + " of " +
+                          std::to_string(bands) + " bands could not be decoded");
     if (static_cast<std::uint32_t>(failures) == bands) return {};
   }
   return image;

@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "codec/tiff_colour.h"
+#include "codec/tiff_decoder.h"
 #include "codec/tiff_sample_rows.h"
 
 namespace rastrel {
@@ -236,6 +237,13 @@ void ConvertPixel(const Plan& plan, const TiffPageFacts& facts, const double* px
       for (int c = 0; c < plan.colourChannels; ++c)
         ink[c] = Normalised(plan, static_cast<std::size_t>(c), px[c]);
       if (plan.colourChannels == 1) std::swap(ink[0], ink[3]);  // a single ink is black
+      // Premultiplied inks are undone before the colour conversion, which is not linear.
+      if (plan.associated && !(alpha > 0.0)) {
+        rgb = {0, 0, 0};  // nothing is left of a colour premultiplied by zero
+        return;
+      }
+      if (plan.associated)
+        for (double& i : ink) i = std::min(1.0, i / alpha);
       rgb = CmykToRgb(ink[0], ink[1], ink[2], ink[3]);
       return;
     }
@@ -343,6 +351,21 @@ void FillByConversion(TiffSampleRows& rows, const Plan& plan, const TiffPageFact
   }
 }
 
+// Signed 8-bit greys, colours and inks are ordinary pictures whose bytes a writer tagged
+// signed: read as two's complement and moved up by 128, dark and light would swap halves
+// and the picture would wrap round into noise. Their bytes are read as they are. Signed
+// samples of 16 bits and more hold data centred on zero and keep their sign
+// (docs/sample-formats.md).
+TiffPageFacts AsShown(const TiffPageFacts& stored) {
+  TiffPageFacts facts = stored;
+  const bool pictureModel =
+      facts.photometric == PHOTOMETRIC_MINISBLACK || facts.photometric == PHOTOMETRIC_MINISWHITE ||
+      facts.photometric == PHOTOMETRIC_RGB || facts.photometric == PHOTOMETRIC_SEPARATED;
+  if (pictureModel && facts.sampleFormat == SAMPLEFORMAT_INT && facts.bitsPerSample == 8)
+    facts.sampleFormat = SAMPLEFORMAT_UINT;
+  return facts;
+}
+
 }  // namespace
 
 bool CanDecodeTiffSamples(const TiffPageFacts& facts) {
@@ -355,8 +378,9 @@ bool CanDecodeTiffSamples(const TiffPageFacts& facts) {
   return facts.ColourChannels() >= std::max(channels, 1);
 }
 
-Bitmap DecodeTiffSamples(TIFF* tif, const TiffPageFacts& facts, std::uint64_t maxBlockBytes,
+Bitmap DecodeTiffSamples(TIFF* tif, const TiffPageFacts& stored, std::uint64_t maxBlockBytes,
                          std::vector<std::string>& diagnostics) {
+  const TiffPageFacts facts = AsShown(stored);
   Plan plan;
   if (!ModelFor(facts, plan.model, plan.colourChannels) || facts.ColourChannels() < plan.colourChannels) {
     diagnostics.push_back("TIFF page has too few samples for its colour space");
@@ -445,8 +469,8 @@ Bitmap DecodeTiffSamples(TIFF* tif, const TiffPageFacts& facts, std::uint64_t ma
     FillByConversion(rows, plan, facts, image.get(), bytesPerPixel);
   }
   if (rows.failedBlocks() > 0) {
-    diagnostics.push_back(std::to_string(rows.failedBlocks()) + " of " + std::to_string(rows.readBlocks()) +
-                          " TIFF blocks could not be decoded and were left empty");
+    diagnostics.push_back(std::string(kIncompletePage) + std::to_string(rows.failedBlocks()) + " of " +
+                          std::to_string(rows.readBlocks()) + " blocks could not be decoded");
     if (rows.failedBlocks() == rows.readBlocks()) return {};
   }
   return image;

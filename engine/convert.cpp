@@ -14,6 +14,7 @@
 #include "codec/encoding.h"
 #include "codec/page_limit.h"
 #include "codec/page_source.h"
+#include "engine/alpha.h"
 #include "engine/colour.h"
 #include "engine/geometry.h"
 #include "engine/naming.h"
@@ -180,6 +181,13 @@ bool ConvertPages(ConversionContext& context, DiagnosticsCapture& diagnostics) {
     if (!source.LoadError().empty() || image.width() == 0 || image.height() == 0) {
       // A page the decoder called broken is not written: it would pass for the picture.
       pageFailed(index, source.LoadError().empty() ? "the page has no image" : source.LoadError());
+      continue;
+    }
+    // Before any stage: resizing and rotating straight alpha would bleed the colour stored
+    // under transparent pixels into their neighbours.
+    image = FlattenAlpha(std::move(image), source.HasAlpha(), context.batch.settings.output.alphaBackground);
+    if (!image) {
+      pageFailed(index, "not enough memory to paint the page's transparent areas");
       continue;
     }
     if (std::string failure = ConvertPage(std::move(image), index, marker, context); !failure.empty())

@@ -51,6 +51,7 @@ TEST(SettingsEchoSteps, ConsoleDefaultsEchoOnlyTheAlwaysShownSettings) {
       "JPG Quality: 95",
       "JPG Chroma Subsampling: none",
       "JPG Save As: standard",
+      "Alpha Background: FFFFFF",
       "depth 0 Error: Invalid jpg-bpp value",
       "Flip Horizontal: 0",
       "Flip Vertical: 0",

@@ -482,7 +482,9 @@ std::vector<OddTiffFamily> BuildFamilies() {
     add(Family("rgb 16-bit planar", page, kColours));
     page = WithAlpha(Rgb(), EXTRASAMPLE_UNASSALPHA);
     page.planar = PLANARCONFIG_SEPARATE;
-    add(Family("rgba 8-bit planar", page, kColours));
+    auto family = Family("rgba 8-bit planar", page, WithAlphas(kColours, false));
+    family.checkAlpha = true;
+    add(family);
   }
   {
     auto page = Rgb();
@@ -599,6 +601,52 @@ std::vector<OddTiffFamily> BuildFamilies() {
                WithAlphas(Greys({0, 85, 170, 255}), true), 3);
     family.checkAlpha = true;
     add(family);
+    // Every layout alpha comes in: strips and tiles, planes, 8 and 16 bits, grey, colour and
+    // inks, associated and not.
+    struct AlphaCase {
+      const char* name;
+      QuadrantPage page;
+      std::array<Rgba, 4> colours;
+      std::uint16_t kind;
+      unsigned tileSize;
+      int planar;
+    };
+    const AlphaCase cases[] = {
+        {"rgba 8-bit unassociated alpha tiled", Rgb(), kColours, EXTRASAMPLE_UNASSALPHA, 16,
+         PLANARCONFIG_CONTIG},
+        {"rgba 8-bit associated alpha tiled planar", Rgb(), kColours, EXTRASAMPLE_ASSOCALPHA, 16,
+         PLANARCONFIG_SEPARATE},
+        {"rgba 16-bit unassociated alpha", Rgb(16), kColours, EXTRASAMPLE_UNASSALPHA, 0, PLANARCONFIG_CONTIG},
+        {"grey+alpha 8-bit unassociated", Grey(8, {0, 85, 170, 255}), Greys({0, 85, 170, 255}),
+         EXTRASAMPLE_UNASSALPHA, 0, PLANARCONFIG_CONTIG},
+        {"grey+alpha 16-bit unassociated", Grey(16, {0, 21845, 43690, 65535}), Greys({0, 85, 170, 255}),
+         EXTRASAMPLE_UNASSALPHA, 0, PLANARCONFIG_CONTIG},
+        {"cmyk+alpha 8-bit unassociated", Cmyk(8), kColours, EXTRASAMPLE_UNASSALPHA, 0, PLANARCONFIG_CONTIG},
+        {"cmyk+alpha 8-bit associated", Cmyk(8), kColours, EXTRASAMPLE_ASSOCALPHA, 0, PLANARCONFIG_CONTIG},
+        {"cmyk+alpha 16-bit unassociated planar tiled", Cmyk(16), kColours, EXTRASAMPLE_UNASSALPHA, 16,
+         PLANARCONFIG_SEPARATE},
+    };
+    for (const AlphaCase& c : cases) {
+      QuadrantPage page = WithAlpha(c.page, c.kind);
+      page.tileSize = c.tileSize;
+      page.planar = c.planar;
+      if (c.tileSize != 0) page.width = 48;
+      family = Family(c.name, page, WithAlphas(c.colours, c.kind == EXTRASAMPLE_ASSOCALPHA),
+                      c.kind == EXTRASAMPLE_ASSOCALPHA ? 4 : 3);
+      family.checkAlpha = true;
+      add(family);
+    }
+  }
+  {
+    // Signed 8-bit samples hold ordinary pictures whose bytes were tagged signed.
+    auto grey = Grey(8, {10, 85, 170, 240}, SAMPLEFORMAT_INT);
+    add(Family("grey signed 8-bit", grey, Greys({10, 85, 170, 240})));
+    auto rgb = Rgb();
+    rgb.sampleFormat = SAMPLEFORMAT_INT;
+    add(Family("rgb signed 8-bit", rgb, kColours));
+    auto cmyk = Cmyk(8);
+    cmyk.sampleFormat = SAMPLEFORMAT_INT;
+    add(Family("cmyk signed 8-bit", cmyk, kColours, 3));
   }
   add(Family("palette 2-bit", Palette(2), kColours));
   add(Family("palette 4-bit", Palette(4), kColours));
@@ -723,6 +771,18 @@ bool WriteQuadrantTiff(const std::string& path, const std::vector<QuadrantPage>&
 
 bool WriteQuadrantTiff(const std::string& path, const QuadrantPage& page) {
   return WriteQuadrantTiff(path, std::vector<QuadrantPage>{page});
+}
+
+std::array<Rgba, 4> OverBackground(const std::array<Rgba, 4>& colours, const Rgba& background) {
+  std::array<Rgba, 4> out{};
+  for (std::size_t i = 0; i < 4; ++i) {
+    const Rgba& c = colours[i];
+    const auto over = [a = c.a](int colour, int under) {
+      return (colour * a + under * (255 - a) + 127) / 255;
+    };
+    out[i] = {over(c.r, background.r), over(c.g, background.g), over(c.b, background.b), 255};
+  }
+  return out;
 }
 
 const std::vector<OddTiffFamily>& OddTiffFamilies() {
