@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <limits>
+#include <optional>
 
 #include "codec/tiff_colour.h"
 #include "codec/tiff_decoder.h"
@@ -26,7 +28,41 @@ struct Plan {
   // ITU L*a*b* (colour fax): the L*, a* and b* shown by the lowest and highest stored
   // values, from the Decode tag or the fax standard's defaults.
   std::array<double, 6> ituRange = {0, 100, -85, 85, -75, 125};
+  // No-data: the page's declared no-data value, and for floating-point pages the bounds
+  // beyond which values are taken for no-data markers. Such pixels are shown black.
+  std::optional<double> noData;
+  double validLow = -std::numeric_limits<double>::infinity();
+  double validHigh = std::numeric_limits<double>::infinity();
+
+  bool IsNoData(double value) const {
+    if (noData && (value == *noData || (std::isnan(value) && std::isnan(*noData)))) return true;
+    return value < validLow || value > validHigh;
+  }
 };
+
+// The GDAL_NODATA tag (42113): the value that marks pixels without data, as text.
+constexpr ttag_t kNoDataTag = 42113;
+
+std::optional<double> DeclaredNoData(TIFF* tif) {
+  const TIFFField* field = TIFFFindField(tif, kNoDataTag, TIFF_ANY);
+  if (field == nullptr) return std::nullopt;
+  const char* text = nullptr;
+  int found = 0;
+  if (!TIFFFieldPassCount(field)) {
+    found = TIFFGetField(tif, kNoDataTag, &text);
+  } else if (TIFFFieldReadCount(field) == TIFF_VARIABLE2) {
+    std::uint32_t count = 0;
+    found = TIFFGetField(tif, kNoDataTag, &count, &text);
+  } else {
+    std::uint16_t count = 0;
+    found = TIFFGetField(tif, kNoDataTag, &count, &text);
+  }
+  if (!found || text == nullptr) return std::nullopt;
+  char* end = nullptr;
+  const double value = std::strtod(text, &end);
+  if (end == text) return std::nullopt;
+  return value;
+}
 
 bool ModelFor(const TiffPageFacts& facts, Model& model, int& channels) {
   switch (facts.photometric) {
@@ -105,7 +141,13 @@ void IntegerRange(const TiffPageFacts& facts, TIFF* tif, double& low, double& hi
 // are greys scaled to it, and anything else (elevations, counts, measurements, which rarely
 // come near the ends of their type and spread over it would show as one flat grey) is shown
 // over its own range.
-bool DataRange(TIFF* tif, const TiffPageFacts& facts, const Plan& plan, std::uint64_t maxBlockBytes,
+//
+// Values marked no-data are left out. On floating-point pages without such a mark, the
+// lowest or highest value is a no-data marker too when it lies beyond any measurement
+// (magnitude 1e30 and more: -3.4e38) or is a round number of magnitude 999 or more standing
+// farther from the next value in than the rest of the values spread (9999 among
+// elevations up to 3000) (docs/sample-formats.md).
+bool DataRange(TIFF* tif, const TiffPageFacts& facts, Plan& plan, std::uint64_t maxBlockBytes,
                std::vector<std::string>& diagnostics, double& low, double& high) {
   double smin = 0, smax = 0;
   if (TIFFGetField(tif, TIFFTAG_SMINSAMPLEVALUE, &smin) &&
@@ -120,14 +162,48 @@ bool DataRange(TIFF* tif, const TiffPageFacts& facts, const Plan& plan, std::uin
   double seenLow = std::numeric_limits<double>::infinity(), seenHigh = -seenLow;
   std::vector<double> row;
   const auto spp = static_cast<std::size_t>(facts.samplesPerPixel);
+  const bool floating = facts.sampleFormat == SAMPLEFORMAT_IEEEFP;
+  // The next values in from either end, to see how far the extremes stand from the rest.
+  double nextLow = std::numeric_limits<double>::infinity(), nextHigh = -nextLow;
   for (std::uint32_t y = 0; y < facts.height; ++y) {
     rows.ReadRow(y, row);
     for (std::size_t i = 0; i < row.size(); i += spp)
-      for (std::size_t c = 0; c < static_cast<std::size_t>(plan.colourChannels); ++c)
-        if (std::isfinite(row[i + c])) {
-          seenLow = std::min(seenLow, row[i + c]);
-          seenHigh = std::max(seenHigh, row[i + c]);
+      for (std::size_t c = 0; c < static_cast<std::size_t>(plan.colourChannels); ++c) {
+        const double v = row[i + c];
+        if (!std::isfinite(v) || plan.IsNoData(v)) continue;
+        if (v < seenLow) {
+          nextLow = seenLow;
+          seenLow = v;
+        } else if (v > seenLow && v < nextLow) {
+          nextLow = v;
         }
+        if (v > seenHigh) {
+          nextHigh = seenHigh;
+          seenHigh = v;
+        } else if (v < seenHigh && v > nextHigh) {
+          nextHigh = v;
+        }
+      }
+  }
+  if (floating && !plan.noData && std::isfinite(nextLow) && std::isfinite(nextHigh) && nextHigh >= nextLow) {
+    const double inner = nextHigh - nextLow;
+    const auto marker = [inner](double extreme, double gap) {
+      // Beyond any measurement, or a round number set apart from the data (9999, -32768).
+      const bool round = extreme == std::trunc(extreme) && std::abs(extreme) >= 999;
+      return std::abs(extreme) >= 1e30 || (round && gap > inner);
+    };
+    const bool lowMarker = marker(seenLow, nextLow - seenLow);
+    const bool highMarker = marker(seenHigh, seenHigh - nextHigh);
+    if (lowMarker || highMarker) {
+      if (lowMarker) plan.validLow = nextLow;
+      if (highMarker) plan.validHigh = nextHigh;
+      diagnostics.push_back(std::string("values ") + (lowMarker ? std::to_string(seenLow) : "") +
+                            (lowMarker && highMarker ? " and " : "") +
+                            (highMarker ? std::to_string(seenHigh) : "") +
+                            " taken for no-data and shown black");
+      seenLow = lowMarker ? nextLow : seenLow;
+      seenHigh = highMarker ? nextHigh : seenHigh;
+    }
   }
   if (!(seenHigh >= seenLow)) {  // nothing finite at all
     low = 0;
@@ -216,6 +292,15 @@ void ConvertPixel(const Plan& plan, const TiffPageFacts& facts, const double* px
   alpha = plan.alphaChannel >= 0
               ? Normalised(plan, static_cast<std::size_t>(plan.alphaChannel), px[plan.alphaChannel])
               : 1.0;
+  const bool measuredModel =
+      plan.model == Model::Grey || plan.model == Model::Rgb || plan.model == Model::Cmyk;
+  if (measuredModel && (plan.noData || std::isfinite(plan.validLow) || std::isfinite(plan.validHigh))) {
+    for (int c = 0; c < plan.colourChannels; ++c)
+      if (plan.IsNoData(px[c])) {
+        rgb = {0, 0, 0};
+        return;
+      }
+  }
   switch (plan.model) {
     case Model::Grey: {
       double v = Normalised(plan, 0, px[0]);
@@ -289,7 +374,7 @@ void FillByLookup(TiffSampleRows& rows, const Plan& plan, const TiffPageFacts& f
     if (facts.sampleFormat == SAMPLEFORMAT_INT) value = Signed(value, facts.bitsPerSample);
     const double unit = Normalised(plan, 0, value);
     level[raw] = ToByte(unit);
-    colour[raw] = ToByte(plan.invert ? 1.0 - unit : unit);
+    colour[raw] = plan.IsNoData(value) ? 0 : ToByte(plan.invert ? 1.0 - unit : unit);
   }
   const auto spp = static_cast<std::size_t>(facts.samplesPerPixel);
   const bool rgb = plan.model == Model::Rgb;
@@ -412,6 +497,7 @@ Bitmap DecodeTiffSamples(TIFF* tif, const TiffPageFacts& stored, std::uint64_t m
       plan.white = WhiteFromChromaticity(chromaticity[0], chromaticity[1]);
   }
 
+  plan.noData = DeclaredNoData(tif);
   const auto spp = static_cast<std::size_t>(facts.samplesPerPixel);
   plan.low.assign(spp, 0.0);
   plan.high.assign(spp, 1.0);

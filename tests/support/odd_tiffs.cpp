@@ -534,6 +534,30 @@ std::vector<OddTiffFamily> BuildFamilies() {
   add(Family("grey float16", Grey(16, {0.0, 0.25, 0.5, 1.0}, SAMPLEFORMAT_IEEEFP), Greys({0, 64, 128, 255})));
   add(Family("grey float64", Grey(64, {0.0, 0.25, 0.5, 1.0}, SAMPLEFORMAT_IEEEFP), Greys({0, 64, 128, 255})));
   {
+    // Elevations and imagery with no-data areas: no-data shows black and stays out of the
+    // range the rest is shown over, whether the file names it (GDAL_NODATA) or not.
+    auto tagged = Grey(32, {-9999, 100, 200, 300}, SAMPLEFORMAT_IEEEFP);
+    tagged.extraTags = [](TIFF* tif) {
+      static const TIFFFieldInfo noData[] = {
+          {42113, -1, -1, TIFF_ASCII, FIELD_CUSTOM, 1, 0, const_cast<char*>("GDALNoDataValue")}};
+      TIFFMergeFieldInfo(tif, noData, 1);
+      TIFFSetField(tif, 42113, "-9999");
+    };
+    add(Family("grey float32 no-data tag", tagged, Greys({0, 0, 128, 255})));
+    add(Family("grey float32 no-data -3.4e38", Grey(32, {-3.4e38, 100, 200, 300}, SAMPLEFORMAT_IEEEFP),
+               Greys({0, 0, 128, 255})));
+    add(Family("grey float32 no-data 9999", Grey(32, {100, 200, 300, 9999}, SAMPLEFORMAT_IEEEFP),
+               Greys({0, 128, 255, 0})));
+    auto elevations = Grey(16, {-32768, 0, 500, 1000}, SAMPLEFORMAT_INT);
+    elevations.extraTags = [](TIFF* tif) {
+      static const TIFFFieldInfo noData[] = {
+          {42113, -1, -1, TIFF_ASCII, FIELD_CUSTOM, 1, 0, const_cast<char*>("GDALNoDataValue")}};
+      TIFFMergeFieldInfo(tif, noData, 1);
+      TIFFSetField(tif, 42113, "-32768");
+    };
+    add(Family("grey signed 16-bit no-data tag", elevations, Greys({0, 0, 128, 255})));
+  }
+  {
     auto page = Grey(32, {0.0, 0.25, 0.5, 1.0}, SAMPLEFORMAT_IEEEFP);
     page.width = 48;
     page.tileSize = 16;
