@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "codec/colour_profile.h"
 #include "codec/tiff_handle.h"
 #include "codec/tiff_probe.h"
 #include "codec/tiff_sample_decoder.h"
@@ -136,8 +137,17 @@ Bitmap DecodeTiffPage(const std::string& path, int pageIndex, std::vector<std::s
     diagnostics.push_back("TIFF page holds complex numbers, not a picture");
     return {};
   }
-  if (CanDecodeTiffSamples(facts)) return DecodeTiffSamples(tif.get(), facts, maxBlockBytes, diagnostics);
-  return DecodeThroughRgba(tif.get(), facts, diagnostics);
+  Bitmap image = CanDecodeTiffSamples(facts) ? DecodeTiffSamples(tif.get(), facts, maxBlockBytes, diagnostics)
+                                             : DecodeThroughRgba(tif.get(), facts, diagnostics);
+  // RGB and grey keep the space they were stored in: its profile goes along to the JPEG
+  // file. Inks and Lab have been turned into sRGB, and their profile no longer applies.
+  if (image && facts.photometric != PHOTOMETRIC_SEPARATED && facts.photometric != PHOTOMETRIC_CIELAB &&
+      facts.photometric != PHOTOMETRIC_ICCLAB && facts.photometric != PHOTOMETRIC_ITULAB) {
+    if (const std::string profile = EmbeddedProfile(tif.get()); !profile.empty())
+      FreeImage_CreateICCProfile(image.get(), const_cast<char*>(profile.data()),
+                                 static_cast<long>(profile.size()));
+  }
+  return image;
 }
 
 int CountTiffPages(const std::string& path, std::vector<std::string>& diagnostics) {

@@ -4,8 +4,10 @@
 #include <cmath>
 #include <cstdlib>
 #include <limits>
+#include <memory>
 #include <optional>
 
+#include "codec/colour_profile.h"
 #include "codec/tiff_colour.h"
 #include "codec/tiff_decoder.h"
 #include "codec/tiff_sample_rows.h"
@@ -31,6 +33,8 @@ struct Plan {
   // No-data: the page's declared no-data value, and for floating-point pages the bounds
   // beyond which values are taken for no-data markers. Such pixels are shown black.
   std::optional<double> noData;
+  // Four inks go to sRGB through a colour profile when one can be had.
+  std::unique_ptr<InkConverter> inks;
   double validLow = -std::numeric_limits<double>::infinity();
   double validHigh = std::numeric_limits<double>::infinity();
 
@@ -329,6 +333,13 @@ void ConvertPixel(const Plan& plan, const TiffPageFacts& facts, const double* px
       }
       if (plan.associated)
         for (double& i : ink) i = std::min(1.0, i / alpha);
+      if (plan.inks) {
+        std::array<std::uint16_t, 4> stored{};
+        for (std::size_t c = 0; c < 4; ++c) stored[c] = static_cast<std::uint16_t>(ink[c] * 65535.0 + 0.5);
+        const auto srgb = plan.inks->ToSrgb(stored);
+        rgb = {srgb[0] / 65535.0, srgb[1] / 65535.0, srgb[2] / 65535.0};
+        return;
+      }
       rgb = CmykToRgb(ink[0], ink[1], ink[2], ink[3]);
       return;
     }
@@ -498,6 +509,12 @@ Bitmap DecodeTiffSamples(TIFF* tif, const TiffPageFacts& stored, std::uint64_t m
   }
 
   plan.noData = DeclaredNoData(tif);
+  if (plan.model == Model::Cmyk && plan.colourChannels == 4 && facts.inkSet == INKSET_CMYK) {
+    std::string described;
+    plan.inks = std::make_unique<InkConverter>(EmbeddedProfile(tif), described);
+    if (!plan.inks->usable()) plan.inks.reset();
+    diagnostics.push_back("inks converted to sRGB through " + described);
+  }
   const auto spp = static_cast<std::size_t>(facts.samplesPerPixel);
   plan.low.assign(spp, 0.0);
   plan.high.assign(spp, 1.0);

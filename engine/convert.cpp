@@ -95,6 +95,10 @@ std::optional<std::string> ConvertPageDirectly(int index, bool marker, Conversio
 std::string ConvertPage(Bitmap image, int index, bool marker, ConversionContext& context) {
   const Settings& settings = context.batch.settings;
   const ConversionTarget& target = context.batch.target;
+  std::string profile;
+  if (const FIICCPROFILE* stored = FreeImage_GetICCProfile(image.get());
+      stored != nullptr && stored->size > 0)
+    profile.assign(static_cast<const char*>(stored->data), stored->size);
 
   image = RotateImage(std::move(image), settings);
   PageSize size = Measure(image);
@@ -122,6 +126,7 @@ std::string ConvertPage(Bitmap image, int index, bool marker, ConversionContext&
     context.page.depth = OutputDepthForImage(target, context.page.depth, image);
   }
   image = ConvertToOutputDepth(std::move(image), context.page.depth, target.extension);
+  MatchColourProfile(image.get(), profile);
 
   return NameAndSave(marker, context, [&](const PageDestination& destination, std::string& systemError) {
     return SavePage(image, destination, context.batch, &systemError);

@@ -278,9 +278,9 @@ TEST(SettingsEchoSteps, CodesWithoutAKeywordPrintNothingAfterTheLabel) {
   s.watermark.doWatermark = -1;
   const std::vector<std::string> steps = Render(SettingsEchoSteps(s, "tiff", "jpg"));
   EXPECT_EQ(steps[3], "JPG Chroma Subsampling: ");
-  EXPECT_EQ(steps[9], "Frame: ");
-  EXPECT_EQ(steps[10], "Watermark: ");
-  EXPECT_EQ(steps[11], "Filename Mask: %filename%.%ext%");
+  EXPECT_EQ(steps[10], "Frame: ");
+  EXPECT_EQ(steps[11], "Watermark: ");
+  EXPECT_EQ(steps[12], "Filename Mask: %filename%.%ext%");
 }
 
 TEST(SettingsEchoSteps, EveryOutputTypeLeadsWithItsDepthAndChecksIt) {

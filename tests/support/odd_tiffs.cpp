@@ -1,5 +1,7 @@
 #include "tests/support/odd_tiffs.h"
 
+#include "tests/support/colour_reference.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -393,6 +395,25 @@ QuadrantPage Cmyk(int bits) {
   return page;
 }
 
+// The inks Cmyk() writes for a colour, from 0 to 1.
+std::array<double, 4> InksOf(const Rgba& rgb) {
+  const double k = 1.0 - std::max({rgb.r, rgb.g, rgb.b}) / 255.0;
+  std::array<double, 4> inks{0, 0, 0, k};
+  for (int c = 0; c < 3; ++c)
+    inks[static_cast<std::size_t>(c)] = k >= 1.0 ? 0.0 : (1.0 - Channel(rgb, c) / 255.0 - k) / (1.0 - k);
+  return inks;
+}
+
+// What the ink pages show: their inks through the standard CMYK profile.
+std::array<Rgba, 4> CmykColours() {
+  std::array<Rgba, 4> out{};
+  for (std::size_t q = 0; q < 4; ++q) {
+    const auto rgb = InksToSrgbReference(InksOf(kColours[q]));
+    out[q] = {rgb[0], rgb[1], rgb[2]};
+  }
+  return out;
+}
+
 constexpr std::array<double, 4> kAlphas = {255, 128, 64, 0};
 
 QuadrantPage WithAlpha(QuadrantPage page, std::uint16_t kind) {
@@ -600,12 +621,12 @@ std::vector<OddTiffFamily> BuildFamilies() {
     page.extraTags = [](TIFF* tif) { TIFFSetField(tif, TIFFTAG_SGILOGDATAFMT, SGILOGDATAFMT_FLOAT); };
     add(Family("logluv", page, Greys({0, 71, 137, 255}), 4));
   }
-  add(Family("cmyk 8-bit", Cmyk(8), kColours));
-  add(Family("cmyk 16-bit", Cmyk(16), kColours));
+  add(Family("cmyk 8-bit", Cmyk(8), CmykColours(), 3));
+  add(Family("cmyk 16-bit", Cmyk(16), CmykColours(), 3));
   {
     auto page = Cmyk(8);
     page.planar = PLANARCONFIG_SEPARATE;
-    add(Family("cmyk 8-bit planar", page, kColours));
+    add(Family("cmyk 8-bit planar", page, CmykColours(), 3));
   }
   {
     auto family = Family("rgba 8-bit associated alpha", WithAlpha(Rgb(), EXTRASAMPLE_ASSOCALPHA),
@@ -645,9 +666,11 @@ std::vector<OddTiffFamily> BuildFamilies() {
          EXTRASAMPLE_UNASSALPHA, 0, PLANARCONFIG_CONTIG},
         {"grey+alpha 16-bit unassociated", Grey(16, {0, 21845, 43690, 65535}), Greys({0, 85, 170, 255}),
          EXTRASAMPLE_UNASSALPHA, 0, PLANARCONFIG_CONTIG},
-        {"cmyk+alpha 8-bit unassociated", Cmyk(8), kColours, EXTRASAMPLE_UNASSALPHA, 0, PLANARCONFIG_CONTIG},
-        {"cmyk+alpha 8-bit associated", Cmyk(8), kColours, EXTRASAMPLE_ASSOCALPHA, 0, PLANARCONFIG_CONTIG},
-        {"cmyk+alpha 16-bit unassociated planar tiled", Cmyk(16), kColours, EXTRASAMPLE_UNASSALPHA, 16,
+        {"cmyk+alpha 8-bit unassociated", Cmyk(8), CmykColours(), EXTRASAMPLE_UNASSALPHA, 0,
+         PLANARCONFIG_CONTIG},
+        {"cmyk+alpha 8-bit associated", Cmyk(8), CmykColours(), EXTRASAMPLE_ASSOCALPHA, 0,
+         PLANARCONFIG_CONTIG},
+        {"cmyk+alpha 16-bit unassociated planar tiled", Cmyk(16), CmykColours(), EXTRASAMPLE_UNASSALPHA, 16,
          PLANARCONFIG_SEPARATE},
     };
     for (const AlphaCase& c : cases) {
@@ -670,7 +693,7 @@ std::vector<OddTiffFamily> BuildFamilies() {
     add(Family("rgb signed 8-bit", rgb, kColours));
     auto cmyk = Cmyk(8);
     cmyk.sampleFormat = SAMPLEFORMAT_INT;
-    add(Family("cmyk signed 8-bit", cmyk, kColours, 3));
+    add(Family("cmyk signed 8-bit", cmyk, CmykColours(), 3));
   }
   add(Family("palette 2-bit", Palette(2), kColours));
   add(Family("palette 4-bit", Palette(4), kColours));
