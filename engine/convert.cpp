@@ -37,6 +37,8 @@ Bitmap NormaliseGreyscale(Bitmap image) {
   return Bitmap(FreeImage_ConvertToStandardType(image.get(), TRUE));
 }
 
+constexpr unsigned kLargestJpegSide = 65500;  // libjpeg's JPEG_MAX_DIMENSION
+
 struct PageSize {
   int width = 0;
   int height = 0;
@@ -129,6 +131,13 @@ std::string ConvertPage(Bitmap image, int index, bool marker, ConversionContext&
   MatchColourProfile(image.get(), profile);
 
   return NameAndSave(marker, context, [&](const PageDestination& destination, std::string& systemError) {
+    if (target.extension == "jpg" &&
+        (image.width() > kLargestJpegSide || image.height() > kLargestJpegSide)) {
+      systemError = "the page is " + std::to_string(image.width()) + " x " + std::to_string(image.height()) +
+                    " pixels, and a JPEG file holds at most " + std::to_string(kLargestJpegSide) +
+                    " on a side: resize it (--width, --height)";
+      return SaveOutcome::EncodeFailed;
+    }
     return SavePage(image, destination, context.batch, &systemError);
   });
 }
