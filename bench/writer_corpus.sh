@@ -604,16 +604,22 @@ compare_file() {
     ref=$cmp/$base-$i-im.png
     verdict="" seen=""
     r=unreadable
-    if [[ $(tiffinfo -"$i" "$f" 2>/dev/null | grep -c 'Photometric Interpretation: separated') -gt 0 ]]; then
-      # Inks through the page's profile or the standard CMYK one, as a colour-managed tool
-      # shows them; ImageMagick alone would apply a fixed formula.
-      local cm=$cmp/$base-$i-cm.tif prof=()
-      tiffinfo -"$i" "$f" 2>/dev/null | grep -q 'ICC Profile' || prof=(-i /usr/share/color/icc/ghostscript/default_cmyk.icc)
-      tiffcp -c none "$f,$i" "$cmp/$base-$i-page.tif" >/dev/null 2>&1 &&
-        tificc -t0 -b "${prof[@]}" "$cmp/$base-$i-page.tif" "$cm" >/dev/null 2>&1 &&
-        "$im" "$cm" -auto-orient -depth 8 "$ref" >/dev/null 2>&1 && r=$(page_difference "$ref" "$jpg")
+    local info
+    info=$(tiffinfo -"$i" "$f" 2>/dev/null)
+    if grep -q 'Photometric Interpretation: separated' <<<"$info"; then
+      # Inks through the page's profile, or the standard CMYK one, with LittleCMS, as a
+      # colour-managed tool shows them; without profiles ImageMagick applies a fixed formula.
+      local assign=()
+      grep -q 'ICC Profile' <<<"$info" || assign=(-profile /usr/share/color/icc/ghostscript/default_cmyk.icc)
+      "$im" "$f[$i]" "${assign[@]}" -intent perceptual -black-point-compensation \
+        -profile /usr/share/color/icc/ghostscript/srgb.icc -auto-orient -depth 8 "$ref" >/dev/null 2>&1 &&
+        r=$(page_difference "$ref" "$jpg")
     else
       "$im" "$f[$i]" -auto-orient -colorspace sRGB -depth 8 "$ref" >/dev/null 2>&1 && r=$(page_difference "$ref" "$jpg")
+    fi
+    # An extra sample marked unspecified is no alpha; ImageMagick takes it for one.
+    if grep -q 'Extra Samples: 1<unspecified>' <<<"$info" && [[ -f $ref ]]; then
+      "$im" "$ref" -alpha off "$ref" && r=$(page_difference "$ref" "$jpg")
     fi
     seen="im: $r"
     outside "$r" || verdict=im
