@@ -267,8 +267,15 @@ bool Coordinator::NothingInHand() const {
 void Coordinator::WaitForMessages() {
   std::vector<int> fds;
   std::vector<WorkerSlot*> owners;
+  std::vector<WorkerSlot*> errorOwners;
   int timeout = kWaitSliceMs;
   const std::int64_t now = MonotonicMilliseconds();
+  for (WorkerSlot& slot : slots_) {
+    if (!slot.channel || slot.channel->errorDescriptor() < 0) continue;
+    fds.push_back(slot.channel->errorDescriptor());
+    errorOwners.push_back(&slot);
+  }
+  const std::size_t errorCount = fds.size();
   for (WorkerSlot& slot : slots_) {
     if (!slot.channel) continue;
     fds.push_back(slot.channel->messageDescriptor());
@@ -280,8 +287,10 @@ void Coordinator::WaitForMessages() {
   }
   if (fds.empty()) return;
   const std::vector<bool> readable = WaitUntilReadable(fds, timeout);
+  for (std::size_t i = 0; i < errorCount; ++i)
+    if (readable[i]) errorOwners[i]->channel->ReadErrors();
   for (std::size_t i = 0; i < owners.size(); ++i) {
-    if (!readable[i]) continue;
+    if (!readable[errorCount + i]) continue;
     WorkerSlot& slot = *owners[i];
     std::vector<Frame> frames;
     const bool open = slot.channel->Receive(frames);
@@ -319,6 +328,9 @@ void Coordinator::HandleFrame(WorkerSlot& slot, const Frame& frame) {
         for (const StagedFile& staged : message->result.staged) TrackTemporaryFile(staged.temporaryPath);
         ForgetChildTemporaryFiles(slot.channel->processId());
         Outcome outcome{std::move(message->result), MonotonicMilliseconds() - slot.startedMs};
+        slot.channel->ReadErrors();
+        for (std::string& line : slot.channel->TakeErrorLines())
+          outcome.result.diagnostics.push_back(std::move(line));
         if (auto notes = notes_.find(index); notes != notes_.end()) {
           outcome.result.diagnostics.insert(outcome.result.diagnostics.begin(), notes->second.begin(),
                                             notes->second.end());
@@ -348,6 +360,13 @@ void Coordinator::EndWorker(WorkerSlot& slot, EndCause cause) {
   if (cause != EndCause::Died) slot.channel->Kill();
   // Ended but not reaped: the temporary files are cleaned before anything can reuse its id.
   const ChildEnd end = slot.channel->WaitUntilEnded();
+  // Its last words (a heap corruption report, an assertion) belong to the file it had.
+  slot.channel->ReadErrors();
+  std::vector<std::string> lastWords = slot.channel->TakeErrorLines();
+  if (slot.job) {
+    std::vector<std::string>& notes = notes_[*slot.job];
+    notes.insert(notes.end(), lastWords.begin(), lastWords.end());
+  }
   if (slot.job) {
     for (const std::string& folder : slot.folders) RemoveTemporaryFilesTagged(folder, slot.tag);
   }

@@ -1,6 +1,7 @@
 #include "batch/fault_injection.h"
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <new>
@@ -41,6 +42,7 @@ InjectedFault FaultForInput(const std::string& path) {
   if (name.find(kFaultSlowMarker) != std::string_view::npos) return InjectedFault::Slow;
   if (name.find(kFaultHoldAfterWritingMarker) != std::string_view::npos)
     return InjectedFault::HoldAfterWriting;
+  if (name.find(kFaultLibraryMessageMarker) != std::string_view::npos) return InjectedFault::LibraryMessage;
   return InjectedFault::None;
 }
 
@@ -52,6 +54,13 @@ std::optional<std::string> ActOutFault(InjectedFault fault, const std::string& p
       return std::nullopt;
     case InjectedFault::Abort:
       std::abort();
+    case InjectedFault::LibraryMessage: {
+      const std::string line = "free(): double free detected in tcache 2 (LIBC_FATAL_STDERR_=" +
+                               EnvironmentValue("LIBC_FATAL_STDERR_").value_or("") + ")\n";
+      std::fputs(line.c_str(), stderr);
+      std::fflush(stderr);
+      std::abort();
+    }
     case InjectedFault::Hang:
       for (;;) std::this_thread::sleep_for(std::chrono::hours(1));
     case InjectedFault::Slow:

@@ -11,7 +11,16 @@
 
 namespace rastrel {
 
-enum class InjectedFault { None, Abort, AbortAfterWriting, Hang, ExhaustMemory, Slow, HoldAfterWriting };
+enum class InjectedFault {
+  None,
+  Abort,
+  AbortAfterWriting,
+  Hang,
+  ExhaustMemory,
+  Slow,
+  HoldAfterWriting,
+  LibraryMessage
+};
 
 inline constexpr std::string_view kFaultAbortMarker = "rastrel-fault-abort";
 // Converts the file, leaving its pages under temporary names, then aborts.
@@ -27,6 +36,9 @@ inline constexpr std::string_view kInHandSuffix = ".in-hand";
 // can then act while a temporary file is known to exist.
 inline constexpr std::string_view kFaultHoldAfterWritingMarker = "rastrel-fault-hold-written";
 inline constexpr std::string_view kWrittenSuffix = ".written";
+// Writes a line to standard error the way the C library reports a corrupted heap (naming
+// whether it was told to use standard error rather than the terminal), then aborts.
+inline constexpr std::string_view kFaultLibraryMessageMarker = "rastrel-fault-library-message";
 
 // The variables the tests set: the switch, and shorter limits than a real batch uses.
 inline constexpr const char* kFaultsVariable = "RASTREL_TEST_FAULTS";

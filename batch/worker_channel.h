@@ -28,6 +28,8 @@ class WorkerChannel {
   WorkerChannel& operator=(WorkerChannel&&) = default;
 
   int messageDescriptor() const { return messages_.get(); }
+  // The worker's standard error; -1 once it has closed.
+  int errorDescriptor() const { return errors_.get(); }
   long processId() const { return process_.pid(); }
 
   // False when the worker can no longer read (it has ended).
@@ -36,6 +38,12 @@ class WorkerChannel {
   // Reads what has arrived and appends every complete frame. False once the worker's end of
   // the pipe is closed (it has ended) or its stream cannot be trusted any more.
   bool Receive(std::vector<Frame>& frames);
+
+  // Reads what the worker has written to its standard error so far (library messages, the
+  // C library's report of a corrupted heap), so that it never blocks on a full pipe.
+  void ReadErrors();
+  // What it wrote since the last call, line by line; kept to a bounded length.
+  std::vector<std::string> TakeErrorLines();
 
   void Kill() { process_.Kill(); }
   // Blocks until the process has ended, without reaping it.
@@ -49,7 +57,10 @@ class WorkerChannel {
   ChildProcess process_;
   UniqueFd jobs_;
   UniqueFd messages_;
+  UniqueFd errors_;
   FrameBuffer buffer_;
+  std::string errorText_;
+  bool errorTextCut_ = false;
 };
 
 }  // namespace rastrel

@@ -3,4 +3,4 @@
 # peers (ImageMagick, GraphicsMagick, libvips), the libtiff tools and GNU time. The tests
 # need none of these, so scripts/setup.sh leaves the last ones to this.
 set -euo pipefail
-"$(dirname "$0")/../scripts/install-packages.sh" imagemagick graphicsmagick libvips-tools libtiff-tools time
+"$(dirname "$0")/../scripts/install-packages.sh" imagemagick graphicsmagick libvips-tools libtiff-tools libgs-common time

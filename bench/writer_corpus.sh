@@ -576,10 +576,9 @@ page_difference() {
   osize=$(sed -n 2p <<<"$sizes" | cut -d' ' -f1)
   [[ $rsize == "$osize" ]] || { echo "size $rsize $osize"; return; }
   if [[ $alpha == True || $alpha == Blend ]]; then
-    fraction=$("$im" "$ref" -alpha extract -threshold 50% -format '%[fx:mean]' info:)
-    "$im" "$ref" -alpha off -colorspace sRGB \( "$jpg" -colorspace sRGB \) -compose difference -composite \
-      \( "$ref" -alpha extract -threshold 50% -colorspace sRGB \) -compose multiply -composite -format \
-      "%[fx:255*max(max(mean.r,mean.g),mean.b)/max($fraction,1e-9)] %[fx:255*maxima]" info:
+    # JPEG has no alpha: the page is written painted over white.
+    "$im" "$ref" -background white -alpha remove -alpha off -colorspace sRGB \( "$jpg" -colorspace sRGB \) \
+      -compose difference -composite -format '%[fx:255*max(max(mean.r,mean.g),mean.b)] %[fx:255*maxima]' info:
   else
     "$im" "$ref" -alpha off -colorspace sRGB \( "$jpg" -colorspace sRGB \) -compose difference -composite \
       -format '%[fx:255*max(max(mean.r,mean.g),mean.b)] %[fx:255*maxima]' info:
@@ -605,7 +604,23 @@ compare_file() {
     ref=$cmp/$base-$i-im.png
     verdict="" seen=""
     r=unreadable
-    "$im" "$f[$i]" -auto-orient -colorspace sRGB -depth 8 "$ref" >/dev/null 2>&1 && r=$(page_difference "$ref" "$jpg")
+    local info
+    info=$(tiffinfo -"$i" "$f" 2>/dev/null)
+    if grep -q 'Photometric Interpretation: separated' <<<"$info"; then
+      # Inks through the page's profile, or the standard CMYK one, with LittleCMS, as a
+      # colour-managed tool shows them; without profiles ImageMagick applies a fixed formula.
+      local assign=()
+      grep -q 'ICC Profile' <<<"$info" || assign=(-profile /usr/share/color/icc/ghostscript/default_cmyk.icc)
+      "$im" "$f[$i]" "${assign[@]}" -intent perceptual -black-point-compensation \
+        -profile /usr/share/color/icc/ghostscript/srgb.icc -auto-orient -depth 8 "$ref" >/dev/null 2>&1 &&
+        r=$(page_difference "$ref" "$jpg")
+    else
+      "$im" "$f[$i]" -auto-orient -colorspace sRGB -depth 8 "$ref" >/dev/null 2>&1 && r=$(page_difference "$ref" "$jpg")
+    fi
+    # An extra sample marked unspecified is no alpha; ImageMagick takes it for one.
+    if grep -q 'Extra Samples: 1<unspecified>' <<<"$info" && [[ -f $ref ]]; then
+      "$im" "$ref" -alpha off "$ref" && r=$(page_difference "$ref" "$jpg")
+    fi
     seen="im: $r"
     outside "$r" || verdict=im
     if [[ -z $verdict ]]; then

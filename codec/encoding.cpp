@@ -5,6 +5,7 @@
 #include <array>
 #include <utility>
 
+#include "codec/colour_profile.h"
 #include "formats/format_registry.h"
 #include "settings/setting_codes.h"
 
@@ -146,6 +147,18 @@ int OutputDepthForImage(const ConversionTarget& target, int sourceDepth, const B
   const int depth = OutputDepthForPage(target, sourceDepth);
   if (!target.automatic || depth >= 24 || !image || static_cast<int>(image.bpp()) <= depth) return depth;
   return HoldsColour(image) ? OutputDepthForPage(target, 24) : depth;
+}
+
+void MatchColourProfile(FIBITMAP* image, const std::string& profile) {
+  if (image == nullptr) return;
+  const std::string space = ProfileColourSpace(profile);
+  const unsigned bpp = FreeImage_GetBPP(image);
+  const bool fits = FreeImage_GetImageType(image) == FIT_BITMAP &&
+                    ((space == "GRAY" && bpp <= 8 && FreeImage_GetColorType(image) != FIC_PALETTE) ||
+                     (space == "RGB " && (bpp >= 24 || FreeImage_GetColorType(image) == FIC_PALETTE)));
+  FreeImage_DestroyICCProfile(image);
+  if (fits)
+    FreeImage_CreateICCProfile(image, const_cast<char*>(profile.data()), static_cast<long>(profile.size()));
 }
 
 Bitmap ConvertToOutputDepth(Bitmap image, int depth, std::string_view extension) {

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <span>
+#include <string>
 #include <string_view>
 
 #include "codec/bitmap.h"
@@ -32,6 +33,12 @@ int OutputDepthForImage(const ConversionTarget& target, int sourceDepth, const B
 
 // True for an ordinary 24 or 32-bit bitmap with a pixel whose red, green and blue differ.
 bool HoldsColour(const Bitmap& image);
+
+// Leaves `image` with `profile` (an ICC profile as stored, or empty) when the profile
+// describes the image's colours as written (a grey profile for an 8-bit page, an RGB one
+// for a colour page), and with no profile otherwise: a profile of the wrong kind would make
+// colour-managed viewers show the page wrong, and conversions on the way may have lost it.
+void MatchColourProfile(FIBITMAP* image, const std::string& profile);
 
 // Brings the image to `depth` bits per pixel for `extension`. Returns the image itself
 // when it already has that depth, otherwise its converted successor (the image handed in

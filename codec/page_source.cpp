@@ -67,7 +67,8 @@ Bitmap PageSource::LoadWithLibtiff(int index, DiagnosticsCapture& diagnostics) {
   Bitmap image = DecodeTiffPage(path_, index, messages, TiffDecodeLimits{maxDecodedBytes_});
   for (const std::string& message : messages) {
     diagnostics.Add(message);
-    if (loadError_.empty() && message.starts_with("libtiff error")) loadError_ = message;
+    if (loadError_.empty() && (message.starts_with("libtiff error") || message.starts_with(kIncompletePage)))
+      loadError_ = message;
   }
   if (image) diagnostics.Add("decoded with libtiff");
   return image;
@@ -75,6 +76,7 @@ Bitmap PageSource::LoadWithLibtiff(int index, DiagnosticsCapture& diagnostics) {
 
 Bitmap PageSource::Load(int index, DiagnosticsCapture& diagnostics) {
   loadError_.clear();
+  hasAlpha_ = false;
   Bitmap image = LoadUpright(index, diagnostics);
   if (!image && loadError_.empty()) loadError_ = "the page could not be decoded";
   return image;
@@ -108,14 +110,28 @@ Bitmap PageSource::LoadUpright(int index, DiagnosticsCapture& diagnostics) {
   // No image, or one the stages and the output depth conversion cannot take (a JPEG is
   // written at 8 or 24 bits): libtiff decodes the page instead.
   sourceDepth_ = static_cast<int>(image.bpp());
-  if (!image || image.width() == 0 || image.height() == 0 || !CanReachOutputDepth(image.get(), 8)) {
-    if (image) diagnostics.Add("FreeImage gave a page of a pixel type the stages cannot use");
+  // Alpha the file declares but FreeImage's image lacks would leave transparent areas
+  // showing whatever colour is stored under them.
+  const bool alphaLost = known && facts.HasAlpha() && image && !HoldsAlphaChannel(image.get());
+  // Tiled CMYK comes back as inks in a 32-bit bitmap (stripped CMYK as RGB): every stage and
+  // the encoder would take the inks for red, green, blue and alpha.
+  const bool inks = image && FreeImage_GetColorType(image.get()) == FIC_CMYK;
+  if (!image || image.width() == 0 || image.height() == 0 || !CanReachOutputDepth(image.get(), 8) ||
+      alphaLost || inks) {
+    if (alphaLost)
+      diagnostics.Add("FreeImage gave the page without its alpha channel");
+    else if (inks)
+      diagnostics.Add("FreeImage gave the page as CMYK inks");
+    else if (image)
+      diagnostics.Add("FreeImage gave a page of a pixel type the stages cannot use");
     // Only the decoder whose page is used answers for it.
     loadError_.clear();
     image = LoadWithLibtiff(index, diagnostics);
     sourceDepth_ =
         known && image ? facts.bitsPerSample * facts.samplesPerPixel : static_cast<int>(image.bpp());
   }
+  hasAlpha_ = image && HoldsAlphaChannel(image.get()) &&
+              (known ? facts.HasAlpha() : FreeImage_IsTransparent(image.get()) != FALSE);
   // Both decoders hand over stored order; the Orientation tag turns the page upright
   // before any stage sees it.
   return ApplyOrientation(std::move(image), known ? facts.orientation : ORIENTATION_TOPLEFT);

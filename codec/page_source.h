@@ -39,6 +39,10 @@ class PageSource {
   // Empty when it decoded cleanly.
   const std::string& LoadError() const { return loadError_; }
 
+  // Whether the page last loaded has an alpha channel (straight, not premultiplied): one the
+  // file marks as alpha, or, for a page libtiff cannot describe, one FreeImage found.
+  bool HasAlpha() const { return hasAlpha_; }
+
  private:
   std::string SizeRefusal(int index);  // empty when the page may be decoded
   Bitmap LoadWithFreeImage(int index);
@@ -53,6 +57,7 @@ class PageSource {
   int pageCount_ = 0;
   int sourceDepth_ = 0;
   std::string loadError_;
+  bool hasAlpha_ = false;
   bool libtiffOnly_ = false;
   std::uint64_t maxDecodedBytes_ = kDefaultMaxDecodedPageBytes;
   std::optional<std::string> bytes_;  // the whole file, read once when a fallback needs it

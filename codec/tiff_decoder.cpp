@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "codec/colour_profile.h"
 #include "codec/tiff_handle.h"
 #include "codec/tiff_probe.h"
 #include "codec/tiff_sample_decoder.h"
@@ -80,8 +81,8 @@ Bitmap DecodeThroughRgba(TIFF* tif, const TiffPageFacts& facts, std::vector<std:
   TIFFRGBAImageEnd(&img);
   if (failures > 0) {
     const std::uint32_t bands = (height + band - 1) / band;
-    diagnostics.push_back("TIFF page decoded with errors in " + std::to_string(failures) + " of " +
-                          std::to_string(bands) + " bands");
+    diagnostics.push_back(std::string(kIncompletePage) + std::to_string(failures) + " of " +
+                          std::to_string(bands) + " bands could not be decoded");
     if (static_cast<std::uint32_t>(failures) == bands) return {};
   }
   return image;
@@ -136,8 +137,17 @@ Bitmap DecodeTiffPage(const std::string& path, int pageIndex, std::vector<std::s
     diagnostics.push_back("TIFF page holds complex numbers, not a picture");
     return {};
   }
-  if (CanDecodeTiffSamples(facts)) return DecodeTiffSamples(tif.get(), facts, maxBlockBytes, diagnostics);
-  return DecodeThroughRgba(tif.get(), facts, diagnostics);
+  Bitmap image = CanDecodeTiffSamples(facts) ? DecodeTiffSamples(tif.get(), facts, maxBlockBytes, diagnostics)
+                                             : DecodeThroughRgba(tif.get(), facts, diagnostics);
+  // RGB and grey keep the space they were stored in: its profile goes along to the JPEG
+  // file. Inks and Lab have been turned into sRGB, and their profile no longer applies.
+  if (image && facts.photometric != PHOTOMETRIC_SEPARATED && facts.photometric != PHOTOMETRIC_CIELAB &&
+      facts.photometric != PHOTOMETRIC_ICCLAB && facts.photometric != PHOTOMETRIC_ITULAB) {
+    if (const std::string profile = EmbeddedProfile(tif.get()); !profile.empty())
+      FreeImage_CreateICCProfile(image.get(), const_cast<char*>(profile.data()),
+                                 static_cast<long>(profile.size()));
+  }
+  return image;
 }
 
 int CountTiffPages(const std::string& path, std::vector<std::string>& diagnostics) {

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "codec/bitmap.h"
@@ -21,6 +22,10 @@ struct TiffDecodeLimits {
   // refused before anything is allocated.
   std::uint64_t maxDecodedBytes = kDefaultMaxDecodedPageBytes;
 };
+
+// How a diagnostic begins when part of the page's data could not be decoded and was left
+// empty: the page is then not the picture the file holds.
+inline constexpr std::string_view kIncompletePage = "TIFF page incomplete: ";
 
 // Decodes page `pageIndex` (0-based, in file order; each page counted once even when the
 // file's chain of pages loops). No image when the page cannot be decoded; `diagnostics`

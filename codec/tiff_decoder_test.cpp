@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <thread>
 
 #include "codec/diagnostics.h"
@@ -13,6 +14,7 @@
 #include "codec/tiff_orientation.h"
 #include "codec/tiff_probe.h"
 #include "platform/filesystem.h"
+#include "tests/support/colour_reference.h"
 #include "tests/support/damaged_tiffs.h"
 #include "tests/support/odd_tiffs.h"
 #include "tests/support/temp_folder.h"
@@ -235,29 +237,42 @@ TEST(TiffDecoder, SurvivesDamageToEveryLayout) {
 
 // FreeImage's loader turns CMYK into RGB with (1 - ink) x (1 - black); pages that reach
 // libtiff instead must look the same, whatever the ink mix.
-TEST(TiffDecoder, CmykMatchesFreeImage) {
-  fixtures::TempFolder folder;
-  const std::string path = folder.path() + "cmyk.tif";
-  testing::QuadrantPage page;
-  page.samplesPerPixel = 4;
-  page.photometric = PHOTOMETRIC_SEPARATED;
-  page.sample = [](int q, int c) {
-    constexpr int inks[4][4] = {{255, 0, 0, 128}, {10, 200, 30, 60}, {0, 0, 0, 255}, {128, 64, 192, 0}};
-    return inks[q][c];
-  };
-  ASSERT_TRUE(testing::WriteQuadrantTiff(path, page));
-  std::vector<std::string> diagnostics;
-  Bitmap ours = DecodeTiffPage(path, 0, diagnostics);
-  Bitmap theirs(FreeImage_Load(FIF_TIFF, path.c_str(), 0));
-  ASSERT_TRUE(ours);
-  ASSERT_TRUE(theirs);
-  for (unsigned y : {5u, 18u})
-    for (unsigned x : {5u, 25u}) {
-      const auto a = testing::PixelAt(ours.get(), x, y), b = testing::PixelAt(theirs.get(), x, y);
-      EXPECT_NEAR(a.r, b.r, 1);
-      EXPECT_NEAR(a.g, b.g, 1);
-      EXPECT_NEAR(a.b, b.b, 1);
+// Inks go to sRGB through the page's own CMYK profile, or through the standard one when it
+// has none: the colours a colour-managed conversion of the same inks gives.
+TEST(TiffDecoder, CmykGoesThroughAColourProfile) {
+  const std::string standard = testing::StandardCmykProfile();
+  if (standard.empty()) GTEST_SKIP() << "no standard CMYK profile on this machine";
+  constexpr int kInks[4][4] = {{255, 0, 0, 128}, {10, 200, 30, 60}, {0, 0, 0, 255}, {128, 64, 192, 0}};
+  // A profile to embed that differs from the standard one in every colour, so that a page
+  // converted through the wrong one shows.
+  const std::string embedded = ReadWholeFile("/usr/share/color/icc/ghostscript/ps_cmyk.icc").value_or("");
+  for (const std::string& profile : {std::string(), embedded}) {
+    SCOPED_TRACE(profile.empty() ? "no embedded profile" : "embedded profile");
+    fixtures::TempFolder folder;
+    const std::string path = folder.path() + "cmyk.tif";
+    testing::QuadrantPage page;
+    page.samplesPerPixel = 4;
+    page.photometric = PHOTOMETRIC_SEPARATED;
+    page.sample = [&kInks](int q, int c) { return kInks[q][c]; };
+    if (!profile.empty())
+      page.extraTags = [profile](TIFF* tif) {
+        TIFFSetField(tif, TIFFTAG_ICCPROFILE, static_cast<std::uint32_t>(profile.size()), profile.data());
+      };
+    ASSERT_TRUE(testing::WriteQuadrantTiff(path, page));
+    std::vector<std::string> diagnostics;
+    Bitmap ours = DecodeTiffPage(path, 0, diagnostics);
+    ASSERT_TRUE(ours);
+    for (int q = 0; q < 4; ++q) {
+      const auto want = testing::InksToSrgbReference(
+          {kInks[q][0] / 255.0, kInks[q][1] / 255.0, kInks[q][2] / 255.0, kInks[q][3] / 255.0}, profile);
+      const auto got = testing::PixelAt(ours.get(), q % 2 == 0 ? 5u : 25u, q < 2 ? 5u : 18u);
+      // The decoder's 16-bit precalculated transform against the reference's unoptimised
+      // double-precision one: a few units apart in the darkest colours.
+      EXPECT_NEAR(got.r, want[0], 4) << q;
+      EXPECT_NEAR(got.g, want[1], 4) << q;
+      EXPECT_NEAR(got.b, want[2], 4) << q;
     }
+  }
 }
 
 // Old-style JPEG pages decode from their own stream, each page its own picture, with or

@@ -11,6 +11,12 @@ bool TiffPageFacts::HasAssociatedAlpha() const {
   return std::find(extraSamples.begin(), extraSamples.end(), EXTRASAMPLE_ASSOCALPHA) != extraSamples.end();
 }
 
+bool TiffPageFacts::HasAlpha() const {
+  return std::any_of(extraSamples.begin(), extraSamples.end(), [](std::uint16_t kind) {
+    return kind == EXTRASAMPLE_ASSOCALPHA || kind == EXTRASAMPLE_UNASSALPHA;
+  });
+}
+
 bool ReadTiffPageFacts(TIFF* tif, TiffPageFacts& facts) {
   facts = TiffPageFacts{};
   if (!TIFFGetField(tif, TIFFTAG_IMAGEWIDTH, &facts.width) ||
@@ -84,8 +90,11 @@ bool ShouldPreferLibtiff(const TiffPageFacts& facts) {
              facts.sampleFormat == SAMPLEFORMAT_INT;
     case PHOTOMETRIC_RGB:
     case PHOTOMETRIC_PALETTE:
-    case PHOTOMETRIC_SEPARATED:
       return facts.sampleFormat == SAMPLEFORMAT_IEEEFP && facts.bitsPerSample == 16;
+    case PHOTOMETRIC_SEPARATED:
+      // Inks go to colours through the page's colour profile, which FreeImage ignores; it
+      // also leaves tiled CMYK as inks and misreads signed samples.
+      return true;
     case PHOTOMETRIC_YCBCR:
       return facts.orientation != ORIENTATION_TOPLEFT;
     default:
@@ -116,6 +125,12 @@ bool CanReachOutputDepth(FIBITMAP* image, int outputDepth) {
     default:
       return false;
   }
+}
+
+bool HoldsAlphaChannel(FIBITMAP* image) {
+  if (image == nullptr) return false;
+  const FREE_IMAGE_TYPE type = FreeImage_GetImageType(image);
+  return (type == FIT_BITMAP && FreeImage_GetBPP(image) == 32) || type == FIT_RGBA16;
 }
 
 }  // namespace rastrel

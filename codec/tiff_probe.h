@@ -34,6 +34,8 @@ struct TiffPageFacts {
 
   int ColourChannels() const { return samplesPerPixel - static_cast<int>(extraSamples.size()); }
   bool HasAssociatedAlpha() const;
+  // An extra sample marked as alpha, associated or not; unspecified extra samples are not.
+  bool HasAlpha() const;
 };
 
 // Reads the current directory of `tif`. False when the page lacks a size.
@@ -65,7 +67,8 @@ class TiffFileProbe {
 // colour spaces it converts incorrectly (CIELab), associated alpha it leaves premultiplied,
 // half floats it reads as 16-bit RGB, greyscale deeper than 8 bits that the greyscale
 // normalisation would stretch to the page's own minimum and maximum, a missing Photometric
-// tag it takes as min-is-white, subsampled YCbCr whose Orientation it half applies. Pages for
+// tag it takes as min-is-white, subsampled YCbCr whose Orientation it half applies, CMYK
+// (whose colour profile it ignores). Pages for
 // which FreeImage gives no usable image at all are caught after loading; this only has to
 // name the ones that load but look wrong.
 bool ShouldPreferLibtiff(const TiffPageFacts& facts);
@@ -75,5 +78,8 @@ bool ShouldPreferLibtiff(const TiffPageFacts& facts);
 // greyscale normalisation makes it 8-bit); 16-bit-per-sample RGB(A) only to 24 bits and more;
 // floating-point RGB(A) never, FreeImage has no conversion for it below 96 bits.
 bool CanReachOutputDepth(FIBITMAP* image, int outputDepth);
+
+// A 32-bit RGBA bitmap or a 16-bit-per-sample RGBA image: the kinds that carry alpha here.
+bool HoldsAlphaChannel(FIBITMAP* image);
 
 }  // namespace rastrel

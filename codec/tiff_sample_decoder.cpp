@@ -2,9 +2,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <limits>
+#include <memory>
+#include <optional>
 
+#include "codec/colour_profile.h"
 #include "codec/tiff_colour.h"
+#include "codec/tiff_decoder.h"
 #include "codec/tiff_sample_rows.h"
 
 namespace rastrel {
@@ -25,7 +30,43 @@ struct Plan {
   // ITU L*a*b* (colour fax): the L*, a* and b* shown by the lowest and highest stored
   // values, from the Decode tag or the fax standard's defaults.
   std::array<double, 6> ituRange = {0, 100, -85, 85, -75, 125};
+  // No-data: the page's declared no-data value, and for floating-point pages the bounds
+  // beyond which values are taken for no-data markers. Such pixels are shown black.
+  std::optional<double> noData;
+  // Four inks go to sRGB through a colour profile when one can be had.
+  std::unique_ptr<InkConverter> inks;
+  double validLow = -std::numeric_limits<double>::infinity();
+  double validHigh = std::numeric_limits<double>::infinity();
+
+  bool IsNoData(double value) const {
+    if (noData && (value == *noData || (std::isnan(value) && std::isnan(*noData)))) return true;
+    return value < validLow || value > validHigh;
+  }
 };
+
+// The GDAL_NODATA tag (42113): the value that marks pixels without data, as text.
+constexpr ttag_t kNoDataTag = 42113;
+
+std::optional<double> DeclaredNoData(TIFF* tif) {
+  const TIFFField* field = TIFFFindField(tif, kNoDataTag, TIFF_ANY);
+  if (field == nullptr) return std::nullopt;
+  const char* text = nullptr;
+  int found = 0;
+  if (!TIFFFieldPassCount(field)) {
+    found = TIFFGetField(tif, kNoDataTag, &text);
+  } else if (TIFFFieldReadCount(field) == TIFF_VARIABLE2) {
+    std::uint32_t count = 0;
+    found = TIFFGetField(tif, kNoDataTag, &count, &text);
+  } else {
+    std::uint16_t count = 0;
+    found = TIFFGetField(tif, kNoDataTag, &count, &text);
+  }
+  if (!found || text == nullptr) return std::nullopt;
+  char* end = nullptr;
+  const double value = std::strtod(text, &end);
+  if (end == text) return std::nullopt;
+  return value;
+}
 
 bool ModelFor(const TiffPageFacts& facts, Model& model, int& channels) {
   switch (facts.photometric) {
@@ -104,7 +145,13 @@ void IntegerRange(const TiffPageFacts& facts, TIFF* tif, double& low, double& hi
 // are greys scaled to it, and anything else (elevations, counts, measurements, which rarely
 // come near the ends of their type and spread over it would show as one flat grey) is shown
 // over its own range.
-bool DataRange(TIFF* tif, const TiffPageFacts& facts, const Plan& plan, std::uint64_t maxBlockBytes,
+//
+// Values marked no-data are left out. On floating-point pages without such a mark, the
+// lowest or highest value is a no-data marker too when it lies beyond any measurement
+// (magnitude 1e30 and more: -3.4e38) or is a round number of magnitude 999 or more standing
+// farther from the next value in than the rest of the values spread (9999 among
+// elevations up to 3000) (docs/sample-formats.md).
+bool DataRange(TIFF* tif, const TiffPageFacts& facts, Plan& plan, std::uint64_t maxBlockBytes,
                std::vector<std::string>& diagnostics, double& low, double& high) {
   double smin = 0, smax = 0;
   if (TIFFGetField(tif, TIFFTAG_SMINSAMPLEVALUE, &smin) &&
@@ -119,14 +166,48 @@ bool DataRange(TIFF* tif, const TiffPageFacts& facts, const Plan& plan, std::uin
   double seenLow = std::numeric_limits<double>::infinity(), seenHigh = -seenLow;
   std::vector<double> row;
   const auto spp = static_cast<std::size_t>(facts.samplesPerPixel);
+  const bool floating = facts.sampleFormat == SAMPLEFORMAT_IEEEFP;
+  // The next values in from either end, to see how far the extremes stand from the rest.
+  double nextLow = std::numeric_limits<double>::infinity(), nextHigh = -nextLow;
   for (std::uint32_t y = 0; y < facts.height; ++y) {
     rows.ReadRow(y, row);
     for (std::size_t i = 0; i < row.size(); i += spp)
-      for (std::size_t c = 0; c < static_cast<std::size_t>(plan.colourChannels); ++c)
-        if (std::isfinite(row[i + c])) {
-          seenLow = std::min(seenLow, row[i + c]);
-          seenHigh = std::max(seenHigh, row[i + c]);
+      for (std::size_t c = 0; c < static_cast<std::size_t>(plan.colourChannels); ++c) {
+        const double v = row[i + c];
+        if (!std::isfinite(v) || plan.IsNoData(v)) continue;
+        if (v < seenLow) {
+          nextLow = seenLow;
+          seenLow = v;
+        } else if (v > seenLow && v < nextLow) {
+          nextLow = v;
         }
+        if (v > seenHigh) {
+          nextHigh = seenHigh;
+          seenHigh = v;
+        } else if (v < seenHigh && v > nextHigh) {
+          nextHigh = v;
+        }
+      }
+  }
+  if (floating && !plan.noData && std::isfinite(nextLow) && std::isfinite(nextHigh) && nextHigh >= nextLow) {
+    const double inner = nextHigh - nextLow;
+    const auto marker = [inner](double extreme, double gap) {
+      // Beyond any measurement, or a round number set apart from the data (9999, -32768).
+      const bool round = extreme == std::trunc(extreme) && std::abs(extreme) >= 999;
+      return std::abs(extreme) >= 1e30 || (round && gap > inner);
+    };
+    const bool lowMarker = marker(seenLow, nextLow - seenLow);
+    const bool highMarker = marker(seenHigh, seenHigh - nextHigh);
+    if (lowMarker || highMarker) {
+      if (lowMarker) plan.validLow = nextLow;
+      if (highMarker) plan.validHigh = nextHigh;
+      diagnostics.push_back(std::string("values ") + (lowMarker ? std::to_string(seenLow) : "") +
+                            (lowMarker && highMarker ? " and " : "") +
+                            (highMarker ? std::to_string(seenHigh) : "") +
+                            " taken for no-data and shown black");
+      seenLow = lowMarker ? nextLow : seenLow;
+      seenHigh = highMarker ? nextHigh : seenHigh;
+    }
   }
   if (!(seenHigh >= seenLow)) {  // nothing finite at all
     low = 0;
@@ -215,6 +296,15 @@ void ConvertPixel(const Plan& plan, const TiffPageFacts& facts, const double* px
   alpha = plan.alphaChannel >= 0
               ? Normalised(plan, static_cast<std::size_t>(plan.alphaChannel), px[plan.alphaChannel])
               : 1.0;
+  const bool measuredModel =
+      plan.model == Model::Grey || plan.model == Model::Rgb || plan.model == Model::Cmyk;
+  if (measuredModel && (plan.noData || std::isfinite(plan.validLow) || std::isfinite(plan.validHigh))) {
+    for (int c = 0; c < plan.colourChannels; ++c)
+      if (plan.IsNoData(px[c])) {
+        rgb = {0, 0, 0};
+        return;
+      }
+  }
   switch (plan.model) {
     case Model::Grey: {
       double v = Normalised(plan, 0, px[0]);
@@ -236,6 +326,20 @@ void ConvertPixel(const Plan& plan, const TiffPageFacts& facts, const double* px
       for (int c = 0; c < plan.colourChannels; ++c)
         ink[c] = Normalised(plan, static_cast<std::size_t>(c), px[c]);
       if (plan.colourChannels == 1) std::swap(ink[0], ink[3]);  // a single ink is black
+      // Premultiplied inks are undone before the colour conversion, which is not linear.
+      if (plan.associated && !(alpha > 0.0)) {
+        rgb = {0, 0, 0};  // nothing is left of a colour premultiplied by zero
+        return;
+      }
+      if (plan.associated)
+        for (double& i : ink) i = std::min(1.0, i / alpha);
+      if (plan.inks) {
+        std::array<std::uint16_t, 4> stored{};
+        for (std::size_t c = 0; c < 4; ++c) stored[c] = static_cast<std::uint16_t>(ink[c] * 65535.0 + 0.5);
+        const auto srgb = plan.inks->ToSrgb(stored);
+        rgb = {srgb[0] / 65535.0, srgb[1] / 65535.0, srgb[2] / 65535.0};
+        return;
+      }
       rgb = CmykToRgb(ink[0], ink[1], ink[2], ink[3]);
       return;
     }
@@ -281,7 +385,7 @@ void FillByLookup(TiffSampleRows& rows, const Plan& plan, const TiffPageFacts& f
     if (facts.sampleFormat == SAMPLEFORMAT_INT) value = Signed(value, facts.bitsPerSample);
     const double unit = Normalised(plan, 0, value);
     level[raw] = ToByte(unit);
-    colour[raw] = ToByte(plan.invert ? 1.0 - unit : unit);
+    colour[raw] = plan.IsNoData(value) ? 0 : ToByte(plan.invert ? 1.0 - unit : unit);
   }
   const auto spp = static_cast<std::size_t>(facts.samplesPerPixel);
   const bool rgb = plan.model == Model::Rgb;
@@ -343,6 +447,21 @@ void FillByConversion(TiffSampleRows& rows, const Plan& plan, const TiffPageFact
   }
 }
 
+// Signed 8-bit greys, colours and inks are ordinary pictures whose bytes a writer tagged
+// signed: read as two's complement and moved up by 128, dark and light would swap halves
+// and the picture would wrap round into noise. Their bytes are read as they are. Signed
+// samples of 16 bits and more hold data centred on zero and keep their sign
+// (docs/sample-formats.md).
+TiffPageFacts AsShown(const TiffPageFacts& stored) {
+  TiffPageFacts facts = stored;
+  const bool pictureModel =
+      facts.photometric == PHOTOMETRIC_MINISBLACK || facts.photometric == PHOTOMETRIC_MINISWHITE ||
+      facts.photometric == PHOTOMETRIC_RGB || facts.photometric == PHOTOMETRIC_SEPARATED;
+  if (pictureModel && facts.sampleFormat == SAMPLEFORMAT_INT && facts.bitsPerSample == 8)
+    facts.sampleFormat = SAMPLEFORMAT_UINT;
+  return facts;
+}
+
 }  // namespace
 
 bool CanDecodeTiffSamples(const TiffPageFacts& facts) {
@@ -355,8 +474,9 @@ bool CanDecodeTiffSamples(const TiffPageFacts& facts) {
   return facts.ColourChannels() >= std::max(channels, 1);
 }
 
-Bitmap DecodeTiffSamples(TIFF* tif, const TiffPageFacts& facts, std::uint64_t maxBlockBytes,
+Bitmap DecodeTiffSamples(TIFF* tif, const TiffPageFacts& stored, std::uint64_t maxBlockBytes,
                          std::vector<std::string>& diagnostics) {
+  const TiffPageFacts facts = AsShown(stored);
   Plan plan;
   if (!ModelFor(facts, plan.model, plan.colourChannels) || facts.ColourChannels() < plan.colourChannels) {
     diagnostics.push_back("TIFF page has too few samples for its colour space");
@@ -388,6 +508,13 @@ Bitmap DecodeTiffSamples(TIFF* tif, const TiffPageFacts& facts, std::uint64_t ma
       plan.white = WhiteFromChromaticity(chromaticity[0], chromaticity[1]);
   }
 
+  plan.noData = DeclaredNoData(tif);
+  if (plan.model == Model::Cmyk && plan.colourChannels == 4 && facts.inkSet == INKSET_CMYK) {
+    std::string described;
+    plan.inks = std::make_unique<InkConverter>(EmbeddedProfile(tif), described);
+    if (!plan.inks->usable()) plan.inks.reset();
+    diagnostics.push_back("inks converted to sRGB through " + described);
+  }
   const auto spp = static_cast<std::size_t>(facts.samplesPerPixel);
   plan.low.assign(spp, 0.0);
   plan.high.assign(spp, 1.0);
@@ -445,8 +572,8 @@ Bitmap DecodeTiffSamples(TIFF* tif, const TiffPageFacts& facts, std::uint64_t ma
     FillByConversion(rows, plan, facts, image.get(), bytesPerPixel);
   }
   if (rows.failedBlocks() > 0) {
-    diagnostics.push_back(std::to_string(rows.failedBlocks()) + " of " + std::to_string(rows.readBlocks()) +
-                          " TIFF blocks could not be decoded and were left empty");
+    diagnostics.push_back(std::string(kIncompletePage) + std::to_string(rows.failedBlocks()) + " of " +
+                          std::to_string(rows.readBlocks()) + " blocks could not be decoded");
     if (rows.failedBlocks() == rows.readBlocks()) return {};
   }
   return image;

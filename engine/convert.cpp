@@ -14,6 +14,7 @@
 #include "codec/encoding.h"
 #include "codec/page_limit.h"
 #include "codec/page_source.h"
+#include "engine/alpha.h"
 #include "engine/colour.h"
 #include "engine/geometry.h"
 #include "engine/naming.h"
@@ -35,6 +36,8 @@ Bitmap NormaliseGreyscale(Bitmap image) {
   if (FreeImage_GetImageType(image.get()) == FIT_BITMAP) return image;
   return Bitmap(FreeImage_ConvertToStandardType(image.get(), TRUE));
 }
+
+constexpr unsigned kLargestJpegSide = 65500;  // libjpeg's JPEG_MAX_DIMENSION
 
 struct PageSize {
   int width = 0;
@@ -94,6 +97,10 @@ std::optional<std::string> ConvertPageDirectly(int index, bool marker, Conversio
 std::string ConvertPage(Bitmap image, int index, bool marker, ConversionContext& context) {
   const Settings& settings = context.batch.settings;
   const ConversionTarget& target = context.batch.target;
+  std::string profile;
+  if (const FIICCPROFILE* stored = FreeImage_GetICCProfile(image.get());
+      stored != nullptr && stored->size > 0)
+    profile.assign(static_cast<const char*>(stored->data), stored->size);
 
   image = RotateImage(std::move(image), settings);
   PageSize size = Measure(image);
@@ -121,8 +128,16 @@ std::string ConvertPage(Bitmap image, int index, bool marker, ConversionContext&
     context.page.depth = OutputDepthForImage(target, context.page.depth, image);
   }
   image = ConvertToOutputDepth(std::move(image), context.page.depth, target.extension);
+  MatchColourProfile(image.get(), profile);
 
   return NameAndSave(marker, context, [&](const PageDestination& destination, std::string& systemError) {
+    if (target.extension == "jpg" &&
+        (image.width() > kLargestJpegSide || image.height() > kLargestJpegSide)) {
+      systemError = "the page is " + std::to_string(image.width()) + " x " + std::to_string(image.height()) +
+                    " pixels, and a JPEG file holds at most " + std::to_string(kLargestJpegSide) +
+                    " on a side: resize it (--width, --height)";
+      return SaveOutcome::EncodeFailed;
+    }
     return SavePage(image, destination, context.batch, &systemError);
   });
 }
@@ -180,6 +195,13 @@ bool ConvertPages(ConversionContext& context, DiagnosticsCapture& diagnostics) {
     if (!source.LoadError().empty() || image.width() == 0 || image.height() == 0) {
       // A page the decoder called broken is not written: it would pass for the picture.
       pageFailed(index, source.LoadError().empty() ? "the page has no image" : source.LoadError());
+      continue;
+    }
+    // Before any stage: resizing and rotating straight alpha would bleed the colour stored
+    // under transparent pixels into their neighbours.
+    image = FlattenAlpha(std::move(image), source.HasAlpha(), context.batch.settings.output.alphaBackground);
+    if (!image) {
+      pageFailed(index, "not enough memory to paint the page's transparent areas");
       continue;
     }
     if (std::string failure = ConvertPage(std::move(image), index, marker, context); !failure.empty())

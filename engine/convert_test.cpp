@@ -190,10 +190,59 @@ TEST(ConvertOneFile, EveryOddLayoutKeepsItsColoursAtTheAutomaticDepth) {
     const Bitmap jpeg(FreeImage_Load(FIF_JPEG, written.c_str(), 0));
     ASSERT_TRUE(jpeg) << written;
     testing::OddTiffFamily expected = family;
+    // JPEG has no alpha: transparent areas show white, as on paper.
+    if (family.checkAlpha) expected.quadrants = testing::OverBackground(family.quadrants, {255, 255, 255});
     expected.checkAlpha = false;
     expected.tolerance += kTolerance;
     EXPECT_EQ(testing::CompareQuadrants(jpeg.get(), expected), "");
   }
+}
+
+// The background under transparent areas is a setting; extra channels that the file does
+// not call alpha are no transparency at all.
+TEST(ConvertOneFile, TransparentAreasShowTheChosenBackground) {
+  const auto familyNamed = [](std::string_view name) {
+    const auto& all = testing::OddTiffFamilies();
+    return *std::find_if(all.begin(), all.end(), [&](const auto& f) { return f.name == name; });
+  };
+  struct Case {
+    std::string_view family;
+    std::string background;
+    testing::Rgba under;
+  };
+  const Case cases[] = {
+      {"rgba 8-bit unassociated alpha", "FFFFFF", {255, 255, 255}},
+      {"rgba 8-bit unassociated alpha", "336699", {0x33, 0x66, 0x99}},
+      {"cmyk+alpha 8-bit associated", "000000", {0, 0, 0}},
+      {"rgba 16-bit unassociated alpha", "ff8000", {255, 128, 0}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.family) + " over " + c.background);
+    Batch b;
+    b.settings.output.alphaBackground = c.background;
+    const testing::OddTiffFamily& family = familyNamed(c.family);
+    const std::string input = b.Input("alpha.tif");
+    ASSERT_TRUE(family.write(input));
+    const FileResult result = b.Convert(input);
+    ASSERT_TRUE(result.converted) << ::testing::PrintToString(result.diagnostics);
+    const Bitmap jpeg(FreeImage_Load(FIF_JPEG, b.Out("alpha.jpg").c_str(), 0));
+    testing::OddTiffFamily expected = family;
+    expected.quadrants = testing::OverBackground(family.quadrants, c.under);
+    expected.checkAlpha = false;
+    expected.tolerance += kTolerance;
+    EXPECT_EQ(testing::CompareQuadrants(jpeg.get(), expected), "");
+  }
+  // An extra channel of unspecified meaning (the grey level again: zero where the page is
+  // black) is not alpha: the colours stay as they are.
+  Batch b;
+  const testing::OddTiffFamily& extra = familyNamed("grey 8-bit extra channel");
+  const std::string input = b.Input("extra.tif");
+  ASSERT_TRUE(extra.write(input));
+  ASSERT_TRUE(b.Convert(input).converted);
+  const Bitmap jpeg(FreeImage_Load(FIF_JPEG, b.Out("extra.jpg").c_str(), 0));
+  testing::OddTiffFamily expected = extra;
+  expected.tolerance += kTolerance;
+  EXPECT_EQ(testing::CompareQuadrants(jpeg.get(), expected), "");
 }
 
 TEST(ConvertOneFile, DepthFollowsThePageAsLoadedAndTheSetting) {

@@ -13,6 +13,7 @@
 #include "engine/overlay_stages.h"
 #include "platform/filesystem.h"
 #include "tests/support/damaged_tiffs.h"
+#include "tests/support/odd_tiffs.h"
 #include "tests/support/output_files.h"
 #include "tests/support/temp_folder.h"
 
@@ -84,6 +85,62 @@ TEST(DamagedInput, EachFileConvertsCompletelyOrFailsWithoutLeftovers) {
       if (file.name.starts_with("no-pages-")) {
         EXPECT_FALSE(result.converted) << label;
       }
+    }
+  }
+}
+
+// Pages whose data no decoder can turn into pixels: each fails with the decoder's reason,
+// whichever path it takes, and no picture made of nothing is written for it.
+TEST(DamagedInput, UndecodablePagesFailWithTheDecodersReason) {
+  struct Case {
+    const char* name;
+    int compression;  // the page is written with it, then its tags are changed
+    std::uint16_t tag;
+    std::uint32_t value;
+    const char* reason;
+  };
+  const Case cases[] = {
+      {"byte count of 3 for a deflated strip", COMPRESSION_ADOBE_DEFLATE, TIFFTAG_STRIPBYTECOUNTS, 3,
+       "Decoding error"},
+      {"compression scheme libtiff does not know", COMPRESSION_NONE, TIFFTAG_COMPRESSION, 34999,
+       "Compression scheme 34999"},
+      {"old-style JPEG without its tables", COMPRESSION_NONE, TIFFTAG_COMPRESSION, COMPRESSION_OJPEG,
+       "Missing JPEG tables"},
+  };
+  fixtures::TempFolder temp;
+  Settings plain;
+  ApplyDefaults(plain, true, 1'700'000'000, 0, 0);
+  Settings staged = plain;
+  staged.transform.doImageFlipVertical = 1;
+  const struct {
+    const char* name;
+    const Settings& settings;
+    bool libtiffOnly;
+  } modes[] = {{"plain", plain, false}, {"staged", staged, false}, {"libtiff alone", staged, true}};
+  for (const Case& c : cases) {
+    testing::QuadrantPage page;
+    page.compression = c.compression;
+    page.rowsPerStrip = page.height;  // one strip, so its byte count is one value
+    page.sample = [](int q, int channel) { return q * 60.0 + channel * 10.0; };
+    const std::string input = temp.path() + "in/page.tif";
+    temp.MakeFolder("in");
+    ASSERT_TRUE(testing::WriteQuadrantTiff(input, page));
+    fixtures::ClassicTiff tiff(*ReadWholeFile(input));
+    ASSERT_TRUE(tiff.SetValue(tiff.Directories().front(), c.tag, c.value)) << c.name;
+    temp.Write("in/page.tif", tiff.bytes());
+    for (const auto& mode : modes) {
+      SCOPED_TRACE(std::string(c.name) + " (" + mode.name + ")");
+      ConversionTarget target{"jpg", FIF_JPEG, 0, true, ComputeSaveFlags(mode.settings, "jpg")};
+      InputMap inputs;
+      inputs.Add(input, "");
+      BatchContext batch{mode.settings, target, temp.MakeFolder("out")};
+      batch.inputs = &inputs;
+      batch.libtiffOnly = mode.libtiffOnly;
+      const FileResult result = ConvertInputFile(batch, InputEntry{input, ""}, FileCounters{});
+      EXPECT_FALSE(result.converted);
+      EXPECT_TRUE(result.writtenPaths.empty());
+      EXPECT_TRUE(ListFolder(batch.outputFolder).empty());
+      EXPECT_NE(result.reason.find(c.reason), std::string::npos) << result.reason;
     }
   }
 }

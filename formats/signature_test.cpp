@@ -21,7 +21,7 @@ std::string BytesOf(std::string_view pattern) {
 }
 
 TEST(Signature, EveryRowIsReachableAndNeedsAllItsBytes) {
-  ASSERT_EQ(SignatureTable().size(), 79u);
+  ASSERT_EQ(SignatureTable().size(), 81u);  // the 79 of the format family and the two BigTIFF rows
   for (const SignatureRow& row : SignatureTable()) {
     const std::string bytes = BytesOf(row.pattern);
     EXPECT_EQ(IdentifyBytes(bytes), row.name) << row.pattern;
@@ -42,6 +42,9 @@ TEST(Signature, Cases) {
       {"II*\0\x10\0\0\0CR\x02\0"s, "CR2"},  // a CR2 also matches the TIFF (LE) row before it
       {"II*\0\x08\0\0\0"s, "TIFF (LE)"},
       {"MM\0*\0\0\0\x08"s, "TIFF (BE)"},
+      {"II+\0\x08\0\0\0\x10\0\0\0\0\0\0\0"s, "BIGTIFF (LE)"},
+      {"MM\0+\0\x08\0\0\0\0\0\0\0\0\0\x10"s, "BIGTIFF (BE)"},
+      {"II+\0"s, "[ERROR] UNRECOGNIZED"},  // too short to say its offset size
       {"\xFF\xD8\xFF\xE1\x12\x34"
        "Exif\0\0"s,
        "JPEG/EXIF"},

@@ -97,6 +97,15 @@ std::optional<ChildProcess> ChildProcess::Spawn(const SpawnRequest& request, std
     moved.push_back(std::move(copy));
   }
   ::posix_spawn_file_actions_addopen(&actions.actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+  if (request.errorStream >= 0) {
+    UniqueFd copy(::fcntl(request.errorStream, F_DUPFD_CLOEXEC, 64));
+    if (!copy) {
+      error = std::string("cannot pass a descriptor: ") + std::strerror(errno);
+      return std::nullopt;
+    }
+    ::posix_spawn_file_actions_adddup2(&actions.actions, copy.get(), STDERR_FILENO);
+    moved.push_back(std::move(copy));
+  }
   if (request.outputToErrorStream)
     ::posix_spawn_file_actions_adddup2(&actions.actions, STDERR_FILENO, STDOUT_FILENO);
 
@@ -117,9 +126,22 @@ std::optional<ChildProcess> ChildProcess::Spawn(const SpawnRequest& request, std
   for (std::string& word : words) argv.push_back(word.data());
   argv.push_back(nullptr);
 
+  std::vector<std::string> variables = request.environment;
+  if (request.errorStream >= 0) {
+    // glibc writes "double free or corruption" and its other fatal messages to the
+    // controlling terminal unless this is set, whatever the standard error is.
+    variables.emplace_back("LIBC_FATAL_STDERR_=1");
+  }
+  std::vector<char*> envp;
+  if (!variables.empty()) {
+    for (char** entry = environ; entry != nullptr && *entry != nullptr; ++entry) envp.push_back(*entry);
+    for (std::string& variable : variables) envp.push_back(variable.data());
+    envp.push_back(nullptr);
+  }
+
   pid_t pid = -1;
   const int result = ::posix_spawn(&pid, request.executable.c_str(), &actions.actions, &attributes.attributes,
-                                   argv.data(), environ);
+                                   argv.data(), envp.empty() ? environ : envp.data());
   if (result != 0) {
     error = "cannot start " + request.executable + ": " + std::strerror(result);
     return std::nullopt;

@@ -20,6 +20,12 @@ struct SpawnRequest {
   // The child's standard output goes to the parent's standard error, so nothing it prints
   // can reach the lines a console user reads.
   bool outputToErrorStream = true;
+  // When not -1, the child's standard error (and with it its standard output) is this
+  // descriptor instead, and the C library is told to write its fatal messages there rather
+  // than straight to the controlling terminal.
+  int errorStream = -1;
+  // NAME=value entries added to the child's environment.
+  std::vector<std::string> environment;
 };
 
 // How a child ended.

@@ -24,6 +24,9 @@ std::optional<Pipe> MakePipe();
 // The descriptor is closed in any program this process starts.
 void SetCloseOnExec(int fd);
 
+// Reads on the descriptor return at once, with what is there or nothing.
+void SetNonBlocking(int fd);
+
 // Writes every byte; false when the reader is gone (EPIPE) or the write fails.
 bool WriteAllBytes(int fd, std::string_view bytes);
 

@@ -3,7 +3,7 @@
 set -euo pipefail
 packages=(
   build-essential cmake ninja-build pkg-config git
-  libfreeimage-dev libtiff-dev libjpeg-dev libpng-dev zlib1g-dev
+  libfreeimage-dev libtiff-dev libjpeg-dev libpng-dev zlib1g-dev liblcms2-dev libgs-common
   libcairo2-dev libpango1.0-dev libfontconfig-dev fonts-liberation fonts-dejavu-core
   libgtest-dev libgmock-dev
   libtiff-tools imagemagick

@@ -67,6 +67,7 @@ TEST(SettingsEchoSteps, ConsoleDefaultsEchoOnlyTheAlwaysShownSettings) {
       "JPG Quality: 95",
       "JPG Chroma Subsampling: none",
       "JPG Save As: standard",
+      "Alpha Background: FFFFFF",
       "check depth",
       "check quality",
       "Flip Horizontal: 0",
@@ -214,8 +215,8 @@ TEST(SettingsEchoSteps, AFailedCheckEndsTheEchoAfterTheValueItJudges) {
     BatchCheck check;
     const char* lastLine;
   } cases[] = {
-      {"jpg", [](Settings&) {}, BatchCheck::Depth, "JPG Save As: standard"},
-      {"jpg", [](Settings& s) { s.output.jpgQuality = 0; }, BatchCheck::Quality, "JPG Save As: standard"},
+      {"jpg", [](Settings&) {}, BatchCheck::Depth, "Alpha Background: FFFFFF"},
+      {"jpg", [](Settings& s) { s.output.jpgQuality = 0; }, BatchCheck::Quality, "Alpha Background: FFFFFF"},
       {"webp", [](Settings& s) { s.output.webpQuality = 0; }, BatchCheck::Quality, "WEBP Quality: 0"},
       {"jpg", [](Settings& s) { s.transform.doImageResize = 1; }, BatchCheck::Width, "Width: 0 pixels"},
       {"jpg",
@@ -269,9 +270,9 @@ TEST(SettingsEchoSteps, CodesWithoutAKeywordPrintNothingAfterTheLabel) {
   s.watermark.doWatermark = -1;
   const std::vector<std::string> steps = Render(SettingsEchoSteps(s, "tiff", "jpg"));
   EXPECT_EQ(steps[3], "JPG Chroma Subsampling: ");
-  EXPECT_EQ(steps[10], "Frame: ");
-  EXPECT_EQ(steps[11], "Watermark: ");
-  EXPECT_EQ(steps[12], "Filename Mask: %filename%.%ext%");
+  EXPECT_EQ(steps[11], "Frame: ");
+  EXPECT_EQ(steps[12], "Watermark: ");
+  EXPECT_EQ(steps[13], "Filename Mask: %filename%.%ext%");
 }
 
 TEST(SettingsEchoSteps, EveryOutputTypeLeadsWithItsDepthAndChecksIt) {

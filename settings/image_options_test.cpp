@@ -32,7 +32,7 @@ void Apply(Settings& settings, std::string_view name, std::string_view value,
 }
 
 TEST(ImageOptions, NamesAreUniqueUpperCaseAndFoundUnderTheirSource) {
-  ASSERT_EQ(ImageOptions().size(), 105u);
+  ASSERT_EQ(ImageOptions().size(), 106u);  // the 105 of the format family and --alpha-background
   std::set<std::string_view> commandLine, profile;
   int renamed = 0;
   for (const ImageOption& option : ImageOptions()) {
@@ -74,7 +74,9 @@ TEST(ImageOptions, KindsMatchTheValueRules) {
       EXPECT_TRUE(std::holds_alternative<FieldAccess<std::int8_t>>(option.field)) << option.name;
     }
   }
-  EXPECT_EQ(text, 11);  // colours, texts, the font, the watermark image and the mask
+  EXPECT_EQ(
+      text,
+      12);  // colours (the alpha background among them), texts, the font, the watermark image and the mask
   EXPECT_EQ(switches, 9);
   EXPECT_EQ(decimals, 1);
   EXPECT_EQ(keywords, 32);

@@ -69,6 +69,7 @@ constexpr SettingRow kRows[] = {
     RASTREL_SETTING(output, jpgQuality, "JPG Quality").For("jpg").Range(1, 100).Option("--JPG-QUALITY").Echo(E::OutputFormat, "JPG Quality: "),
     RASTREL_SETTING(output, jpgChroma, "JPG Chroma").For("jpg").Keywords(kChromaList).Option("--JPG-CHROMA").Echo(E::OutputFormat, "JPG Chroma Subsampling: "),
     RASTREL_SETTING(output, jpgSaveAs, "JPG Save As").For("jpg").Keywords(kSaveAsList).Option("--JPG-SAVE-AS").Echo(E::OutputFormat, "JPG Save As: "),
+    RASTREL_SETTING(output, alphaBackground, "Alpha Background").For("jpg").Option("--ALPHA-BACKGROUND").Echo(E::OutputFormat, "Alpha Background: "),
     RASTREL_SETTING(output, jxrBpp, "JXR BPP").For("jxr").Option("--JXR-BPP").Echo(E::OutputFormat, "JXR BPP: "),
     RASTREL_SETTING(output, pbmBpp, "PBM BPP").For("pbm").Option("--PBM-BPP").Echo(E::OutputFormat, "PBM BPP: "),
     RASTREL_SETTING(output, pcxBpp, "PCX BPP").For("pcx").Option("--PCX-BPP").Echo(E::OutputFormat, "PCX BPP: "),

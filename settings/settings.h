@@ -74,6 +74,8 @@ struct OutputSettings {
   std::int32_t jpgQuality = 95;
   std::int32_t jpgChroma = 0;
   std::int32_t jpgSaveAs = 0;
+  // What transparent areas are painted over: JPEG holds no alpha.
+  Colour alphaBackground = "FFFFFF";
   std::int32_t jxrBpp = 0;
   std::int32_t pbmBpp = 0;
   std::int32_t pcxBpp = 0;

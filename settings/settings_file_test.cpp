@@ -80,7 +80,7 @@ TEST_F(SettingsFileTest, WritesEveryGroupAndKeyInOrder) {
       {"Window", "IsMaximized,Width,Height,X,Y"},
       {"Interface", "UI Theme,UI Size"},
       {"Input", "Format,TIFF Frame Loading"},
-      {"Output", "Format,JPG BPP,JPG Quality,JPG Chroma,JPG Save As"},
+      {"Output", "Format,JPG BPP,JPG Quality,JPG Chroma,JPG Save As,Alpha Background"},
       {"Transform",
        "Do Image Rotation,Image Rotation Type,Image Rotation,Image Rotation Back Color,Do Image Resize,"
        "Image Width,Image Width Unit,Image Height,Image Height Unit,Keep Aspect Ratio,Image Resize Type,"
@@ -184,7 +184,7 @@ TEST_F(SettingsFileTest, PerFormatKeysAreReadForEveryFormatButWrittenOnlyForTheP
   ASSERT_TRUE(SaveSettings(loaded));
   const auto groups = GroupsAndKeys(ReadFile());
   EXPECT_EQ(groups[3].second, Split("Format,TIFF Frame Loading"));
-  EXPECT_EQ(groups[4].second, Split("Format,JPG BPP,JPG Quality,JPG Chroma,JPG Save As"));
+  EXPECT_EQ(groups[4].second, Split("Format,JPG BPP,JPG Quality,JPG Chroma,JPG Save As,Alpha Background"));
 }
 
 TEST_F(SettingsFileTest, ValuesUpgradesAndDefaults) {

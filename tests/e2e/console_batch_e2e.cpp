@@ -231,6 +231,7 @@ TEST(ConsoleBatchE2E, DebugRunEchoesTheRequestAndEveryFileButNoProgressLines) {
       "JPG Quality: 80\n"
       "JPG Chroma Subsampling: none\n"
       "JPG Save As: standard\n"
+      "Alpha Background: FFFFFF\n"
       "Flip Horizontal: 0\n"
       "Flip Vertical: 0\n"
       "Greyscale: 0\n"

@@ -111,6 +111,12 @@ TEST(RobustnessE2E, PagesBeyondJpegsSizeLimitFailWithAReasonAndConvertWhenResize
     EXPECT_NE(plain.err.find(reason), std::string::npos) << plain.err;
   }
   EXPECT_NE(plain.err.find("65500"), std::string::npos) << plain.err;
+  // The reason names the page's size, the limit and the way out.
+  EXPECT_NE(plain.err.find("the page is 70000 x 3 pixels, and a JPEG file holds at most 65500 on a side: "
+                           "resize it (--width, --height)"),
+            std::string::npos)
+      << plain.err;
+  EXPECT_NE(plain.err.find("the page is 2 x 65501 pixels"), std::string::npos) << plain.err;
 
   const fixtures::ProgramResult resized = convert("resized", {"--width=1000", "--height=1000"});
   EXPECT_EQ(resized.exitCode, 0) << resized.out << resized.err;

@@ -103,6 +103,25 @@ TEST(WorkerProcessesE2E, AFileThatKillsItsWorkerCostsOnlyThatFile) {
   }
 }
 
+// What a library prints in a worker (the C library's report of a corrupted heap among it)
+// never reaches the terminal on its own: it is part of the file's diagnostics, shown with -d.
+TEST(WorkerProcessesE2E, LibraryMessagesOfAWorkerShowOnlyWithDebug) {
+  fixtures::TempFolder folder;
+  const std::string in = folder.MakeFolder("in");
+  for (const char* name : {"good.tif", "x-rastrel-fault-library-message.tif"})
+    ASSERT_TRUE(fixtures::WriteTiff(in + name, PageSpec{PageKind::Rgb24Lzw, 32, 24}));
+  const std::string message = "free(): double free detected in tcache 2 (LIBC_FATAL_STDERR_=1)";
+  for (const bool debug : {false, true}) {
+    SCOPED_TRACE(debug ? "with -d" : "without -d");
+    std::vector<std::string> args = {"-i", in, "-o", folder.MakeFolder(debug ? "debug" : "plain")};
+    if (debug) args.push_back("-d");
+    const fixtures::ProgramResult result = RunBatch(folder, args, {{"RASTREL_TEST_FAULTS", "1"}});
+    EXPECT_EQ(result.exitCode, kExitFewerConverted) << result.out << result.err;
+    EXPECT_EQ(result.out.find("double free"), std::string::npos) << result.out;
+    EXPECT_EQ(result.err.find(message) != std::string::npos, debug) << result.err;
+  }
+}
+
 TEST(WorkerProcessesE2E, OneWorkerAndSeveralWriteTheSameBytesAndLines) {
   fixtures::TempFolder folder;
   const std::string in = folder.MakeFolder("in");

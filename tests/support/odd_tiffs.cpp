@@ -1,5 +1,7 @@
 #include "tests/support/odd_tiffs.h"
 
+#include "tests/support/colour_reference.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -393,6 +395,25 @@ QuadrantPage Cmyk(int bits) {
   return page;
 }
 
+// The inks Cmyk() writes for a colour, from 0 to 1.
+std::array<double, 4> InksOf(const Rgba& rgb) {
+  const double k = 1.0 - std::max({rgb.r, rgb.g, rgb.b}) / 255.0;
+  std::array<double, 4> inks{0, 0, 0, k};
+  for (int c = 0; c < 3; ++c)
+    inks[static_cast<std::size_t>(c)] = k >= 1.0 ? 0.0 : (1.0 - Channel(rgb, c) / 255.0 - k) / (1.0 - k);
+  return inks;
+}
+
+// What the ink pages show: their inks through the standard CMYK profile.
+std::array<Rgba, 4> CmykColours() {
+  std::array<Rgba, 4> out{};
+  for (std::size_t q = 0; q < 4; ++q) {
+    const auto rgb = InksToSrgbReference(InksOf(kColours[q]));
+    out[q] = {rgb[0], rgb[1], rgb[2]};
+  }
+  return out;
+}
+
 constexpr std::array<double, 4> kAlphas = {255, 128, 64, 0};
 
 QuadrantPage WithAlpha(QuadrantPage page, std::uint16_t kind) {
@@ -482,7 +503,9 @@ std::vector<OddTiffFamily> BuildFamilies() {
     add(Family("rgb 16-bit planar", page, kColours));
     page = WithAlpha(Rgb(), EXTRASAMPLE_UNASSALPHA);
     page.planar = PLANARCONFIG_SEPARATE;
-    add(Family("rgba 8-bit planar", page, kColours));
+    auto family = Family("rgba 8-bit planar", page, WithAlphas(kColours, false));
+    family.checkAlpha = true;
+    add(family);
   }
   {
     auto page = Rgb();
@@ -532,6 +555,30 @@ std::vector<OddTiffFamily> BuildFamilies() {
   add(Family("grey float16", Grey(16, {0.0, 0.25, 0.5, 1.0}, SAMPLEFORMAT_IEEEFP), Greys({0, 64, 128, 255})));
   add(Family("grey float64", Grey(64, {0.0, 0.25, 0.5, 1.0}, SAMPLEFORMAT_IEEEFP), Greys({0, 64, 128, 255})));
   {
+    // Elevations and imagery with no-data areas: no-data shows black and stays out of the
+    // range the rest is shown over, whether the file names it (GDAL_NODATA) or not.
+    auto tagged = Grey(32, {-9999, 100, 200, 300}, SAMPLEFORMAT_IEEEFP);
+    tagged.extraTags = [](TIFF* tif) {
+      static const TIFFFieldInfo noData[] = {
+          {42113, -1, -1, TIFF_ASCII, FIELD_CUSTOM, 1, 0, const_cast<char*>("GDALNoDataValue")}};
+      TIFFMergeFieldInfo(tif, noData, 1);
+      TIFFSetField(tif, 42113, "-9999");
+    };
+    add(Family("grey float32 no-data tag", tagged, Greys({0, 0, 128, 255})));
+    add(Family("grey float32 no-data -3.4e38", Grey(32, {-3.4e38, 100, 200, 300}, SAMPLEFORMAT_IEEEFP),
+               Greys({0, 0, 128, 255})));
+    add(Family("grey float32 no-data 9999", Grey(32, {100, 200, 300, 9999}, SAMPLEFORMAT_IEEEFP),
+               Greys({0, 128, 255, 0})));
+    auto elevations = Grey(16, {-32768, 0, 500, 1000}, SAMPLEFORMAT_INT);
+    elevations.extraTags = [](TIFF* tif) {
+      static const TIFFFieldInfo noData[] = {
+          {42113, -1, -1, TIFF_ASCII, FIELD_CUSTOM, 1, 0, const_cast<char*>("GDALNoDataValue")}};
+      TIFFMergeFieldInfo(tif, noData, 1);
+      TIFFSetField(tif, 42113, "-32768");
+    };
+    add(Family("grey signed 16-bit no-data tag", elevations, Greys({0, 0, 128, 255})));
+  }
+  {
     auto page = Grey(32, {0.0, 0.25, 0.5, 1.0}, SAMPLEFORMAT_IEEEFP);
     page.width = 48;
     page.tileSize = 16;
@@ -574,12 +621,12 @@ std::vector<OddTiffFamily> BuildFamilies() {
     page.extraTags = [](TIFF* tif) { TIFFSetField(tif, TIFFTAG_SGILOGDATAFMT, SGILOGDATAFMT_FLOAT); };
     add(Family("logluv", page, Greys({0, 71, 137, 255}), 4));
   }
-  add(Family("cmyk 8-bit", Cmyk(8), kColours));
-  add(Family("cmyk 16-bit", Cmyk(16), kColours));
+  add(Family("cmyk 8-bit", Cmyk(8), CmykColours(), 3));
+  add(Family("cmyk 16-bit", Cmyk(16), CmykColours(), 3));
   {
     auto page = Cmyk(8);
     page.planar = PLANARCONFIG_SEPARATE;
-    add(Family("cmyk 8-bit planar", page, kColours));
+    add(Family("cmyk 8-bit planar", page, CmykColours(), 3));
   }
   {
     auto family = Family("rgba 8-bit associated alpha", WithAlpha(Rgb(), EXTRASAMPLE_ASSOCALPHA),
@@ -599,6 +646,54 @@ std::vector<OddTiffFamily> BuildFamilies() {
                WithAlphas(Greys({0, 85, 170, 255}), true), 3);
     family.checkAlpha = true;
     add(family);
+    // Every layout alpha comes in: strips and tiles, planes, 8 and 16 bits, grey, colour and
+    // inks, associated and not.
+    struct AlphaCase {
+      const char* name;
+      QuadrantPage page;
+      std::array<Rgba, 4> colours;
+      std::uint16_t kind;
+      unsigned tileSize;
+      int planar;
+    };
+    const AlphaCase cases[] = {
+        {"rgba 8-bit unassociated alpha tiled", Rgb(), kColours, EXTRASAMPLE_UNASSALPHA, 16,
+         PLANARCONFIG_CONTIG},
+        {"rgba 8-bit associated alpha tiled planar", Rgb(), kColours, EXTRASAMPLE_ASSOCALPHA, 16,
+         PLANARCONFIG_SEPARATE},
+        {"rgba 16-bit unassociated alpha", Rgb(16), kColours, EXTRASAMPLE_UNASSALPHA, 0, PLANARCONFIG_CONTIG},
+        {"grey+alpha 8-bit unassociated", Grey(8, {0, 85, 170, 255}), Greys({0, 85, 170, 255}),
+         EXTRASAMPLE_UNASSALPHA, 0, PLANARCONFIG_CONTIG},
+        {"grey+alpha 16-bit unassociated", Grey(16, {0, 21845, 43690, 65535}), Greys({0, 85, 170, 255}),
+         EXTRASAMPLE_UNASSALPHA, 0, PLANARCONFIG_CONTIG},
+        {"cmyk+alpha 8-bit unassociated", Cmyk(8), CmykColours(), EXTRASAMPLE_UNASSALPHA, 0,
+         PLANARCONFIG_CONTIG},
+        {"cmyk+alpha 8-bit associated", Cmyk(8), CmykColours(), EXTRASAMPLE_ASSOCALPHA, 0,
+         PLANARCONFIG_CONTIG},
+        {"cmyk+alpha 16-bit unassociated planar tiled", Cmyk(16), CmykColours(), EXTRASAMPLE_UNASSALPHA, 16,
+         PLANARCONFIG_SEPARATE},
+    };
+    for (const AlphaCase& c : cases) {
+      QuadrantPage page = WithAlpha(c.page, c.kind);
+      page.tileSize = c.tileSize;
+      page.planar = c.planar;
+      if (c.tileSize != 0) page.width = 48;
+      family = Family(c.name, page, WithAlphas(c.colours, c.kind == EXTRASAMPLE_ASSOCALPHA),
+                      c.kind == EXTRASAMPLE_ASSOCALPHA ? 4 : 3);
+      family.checkAlpha = true;
+      add(family);
+    }
+  }
+  {
+    // Signed 8-bit samples hold ordinary pictures whose bytes were tagged signed.
+    auto grey = Grey(8, {10, 85, 170, 240}, SAMPLEFORMAT_INT);
+    add(Family("grey signed 8-bit", grey, Greys({10, 85, 170, 240})));
+    auto rgb = Rgb();
+    rgb.sampleFormat = SAMPLEFORMAT_INT;
+    add(Family("rgb signed 8-bit", rgb, kColours));
+    auto cmyk = Cmyk(8);
+    cmyk.sampleFormat = SAMPLEFORMAT_INT;
+    add(Family("cmyk signed 8-bit", cmyk, CmykColours(), 3));
   }
   add(Family("palette 2-bit", Palette(2), kColours));
   add(Family("palette 4-bit", Palette(4), kColours));
@@ -723,6 +818,18 @@ bool WriteQuadrantTiff(const std::string& path, const std::vector<QuadrantPage>&
 
 bool WriteQuadrantTiff(const std::string& path, const QuadrantPage& page) {
   return WriteQuadrantTiff(path, std::vector<QuadrantPage>{page});
+}
+
+std::array<Rgba, 4> OverBackground(const std::array<Rgba, 4>& colours, const Rgba& background) {
+  std::array<Rgba, 4> out{};
+  for (std::size_t i = 0; i < 4; ++i) {
+    const Rgba& c = colours[i];
+    const auto over = [a = c.a](int colour, int under) {
+      return (colour * a + under * (255 - a) + 127) / 255;
+    };
+    out[i] = {over(c.r, background.r), over(c.g, background.g), over(c.b, background.b), 255};
+  }
+  return out;
 }
 
 const std::vector<OddTiffFamily>& OddTiffFamilies() {

@@ -66,6 +66,10 @@ struct OddTiffFamily {
 
 const std::vector<OddTiffFamily>& OddTiffFamilies();
 
+// The colours as a page without alpha shows them: each painted over `background` by its
+// alpha, in stored values.
+std::array<Rgba, 4> OverBackground(const std::array<Rgba, 4>& colours, const Rgba& background);
+
 // Reads pixel (x, y), y counted from the top, of an 8-bit-per-sample bitmap (1, 4, 8 bits
 // through the palette; 24 and 32 bits directly).
 Rgba PixelAt(FIBITMAP* image, unsigned x, unsigned y);

@@ -1,5 +1,7 @@
 #include "tests/support/tiff_fixtures.h"
 
+#include "tests/support/colour_reference.h"
+
 #include <tiffio.h>
 
 #include <algorithm>
@@ -214,6 +216,13 @@ Rgb ExpectedColour(PageKind kind, int pageIndex, int x, int y, int width, int he
     case PageKind::Grey16: {
       const std::uint8_t v = CellGrey(CellIndex(x, y, width, height), pageIndex);
       return Rgb{v, v, v};
+    }
+    case PageKind::Cmyk32: {
+      // Inks have no colour of their own: the page shows them through the standard profile.
+      const Rgb c = CellColour(CellIndex(x, y, width, height), pageIndex);
+      const auto rgb = testing::InksToSrgbReference({1 - c.r / 255.0, 1 - c.g / 255.0, 1 - c.b / 255.0, 0});
+      return Rgb{static_cast<std::uint8_t>(rgb[0]), static_cast<std::uint8_t>(rgb[1]),
+                 static_cast<std::uint8_t>(rgb[2])};
     }
     default:
       return CellColour(CellIndex(x, y, width, height), pageIndex);
