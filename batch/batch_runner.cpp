@@ -74,9 +74,13 @@ void BatchRunner::Execute() {
     if (!status_.KeepGoing()) break;
     switch (source.kind) {
       case InputKind::File:
+        // Only files found in a folder walk keep a subfolder: one named after a folder
+        // input is not part of that folder's tree.
+        collection.inputFolder.clear();
         AddNamedInputFile(collection, source.path);
         break;
       case InputKind::List:
+        collection.inputFolder.clear();
         ImportList(collection, source.path, status_);
         break;
       case InputKind::Folder:
