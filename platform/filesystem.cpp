@@ -215,6 +215,25 @@ bool MoveTemporaryFileInPlace(const std::string& temp, const std::string& path, 
   return moved;
 }
 
+MoveOutcome MoveTemporaryFileBesideExisting(const std::string& temp, const std::string& path, std::string* error) {
+  // One step, so that a file appearing between a look and the move is never replaced.
+  int result = ::renameat2(AT_FDCWD, temp.c_str(), AT_FDCWD, path.c_str(), RENAME_NOREPLACE);
+  if (result != 0 && (errno == EINVAL || errno == ENOSYS)) {
+    // A file system without that rename: a hard link fails the same way on an existing name.
+    result = ::link(temp.c_str(), path.c_str());
+    if (result == 0) ::unlink(temp.c_str());
+  }
+  if (result == 0) {
+    ForgetTrackedTemporaryFile(temp);
+    return MoveOutcome::Moved;
+  }
+  if (errno == EEXIST) return MoveOutcome::Exists;
+  SetError(error, errno);
+  ::unlink(temp.c_str());
+  ForgetTrackedTemporaryFile(temp);
+  return MoveOutcome::Failed;
+}
+
 bool RemoveFile(const std::string& path) { return ::unlink(path.c_str()) == 0 || errno == ENOENT; }
 
 int RemoveTemporaryFilesTagged(const std::string& folder, std::string_view tag) {

@@ -70,6 +70,13 @@ std::optional<std::string> WriteTemporaryFileBeside(const std::string& path, std
 // The second half: renames `temp` over `path`; on failure the temporary file is removed.
 // Either way a tracked temporary file (platform/temporary_files.h) is forgotten.
 bool MoveTemporaryFileInPlace(const std::string& temp, const std::string& path, std::string* error = nullptr);
+
+enum class MoveOutcome { Moved, Exists, Failed };
+// The same, but never over an existing file: when `path` exists (or appears meanwhile) the
+// answer is Exists and `temp` stays where it is, for the caller to try another name or
+// remove. On Failed the temporary file is removed.
+MoveOutcome MoveTemporaryFileBesideExisting(const std::string& temp, const std::string& path,
+                                            std::string* error = nullptr);
 // True when nothing is left at `path`.
 bool RemoveFile(const std::string& path);
 // Removes the temporary files that writes with `tag`, under this process's owner, left in
