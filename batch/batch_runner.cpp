@@ -70,6 +70,7 @@ void BatchRunner::Execute() {
   const std::size_t before = inputs.size();
 
   InputCollection collection(inputs, {}, request_.onAdded);
+  collection.oncePerFile = request_.sources.size() > 1;
   for (const InputSource& source : request_.sources) {
     if (!status_.KeepGoing()) break;
     switch (source.kind) {
