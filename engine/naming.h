@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/context.h"
 #include "platform/clock.h"
@@ -30,6 +31,13 @@ std::string ExpandPlaceholder(const std::string& text, std::string_view placehol
 // text expanded placeholder by placeholder shows one moment.
 std::string ExpandPlaceholder(const std::string& text, std::string_view placeholder,
                               const ConversionContext& context, const LocalDateTime& now);
+
+// Every placeholder of masks and watermark texts with what it gives, in expansion order.
+struct PlaceholderDoc {
+  std::string_view name;
+  std::string_view doc;
+};
+std::vector<PlaceholderDoc> PlaceholderDocs();
 
 // The batch's clock: the local date and time now, read once per expanded text.
 LocalDateTime ReadClock(const BatchContext& batch);
