@@ -26,6 +26,20 @@ struct Placeholder {
 };
 
 std::string Base(const ConversionContext& c) { return BaseName(c.currentInputPath); }
+
+// Five characters, as the values they stand for, made of bytes no mask or name holds.
+constexpr std::string_view kCounterToken = "\x01\x02n\x02\x01";
+constexpr std::string_view kRandomToken = "\x01\x02r\x02\x01";
+
+std::string CounterField(int value, std::string_view token) {
+  return value == kDeferredCounter ? std::string(token) : FiveCharacterField(value);
+}
+
+void ReplaceAll(std::string& text, std::string_view token, const std::string& value) {
+  for (std::size_t at = text.find(token); at != std::string::npos; at = text.find(token, at + value.size())) {
+    text.replace(at, token.size(), value);
+  }
+}
 const std::string& Extension(const ConversionContext& c) { return c.batch.target.extension; }
 
 // In the order in which a mask is expanded: values inserted by an earlier placeholder are
@@ -52,9 +66,9 @@ const std::array<Placeholder, 19> kPlaceholders{{
     {"%frame%",
      [](const ConversionContext& c, const LocalDateTime&) { return std::to_string(c.page.number); }, "the page number in its file, from 1"},
     {"%rnd%", [](const ConversionContext& c,
-                 const LocalDateTime&) { return FiveCharacterField(c.counters.randomNumber); }, "a random number, five characters, renewed after each converted file"},
+                 const LocalDateTime&) { return CounterField(c.counters.randomNumber, kRandomToken); }, "a random number, five characters, renewed after each converted file"},
     {"%n%", [](const ConversionContext& c,
-               const LocalDateTime&) { return FiveCharacterField(c.counters.fileCounter); }, "the file counter, five characters, from 1, advanced after each converted file"},
+               const LocalDateTime&) { return CounterField(c.counters.fileCounter, kCounterToken); }, "the file counter, five characters, from 1, advanced after each converted file"},
 }};
 
 }  // namespace
@@ -88,6 +102,14 @@ std::string FiveCharacterField(std::int64_t number) {
   if (digits.size() >= 5) return digits.substr(0, 5);
   return std::string(5 - digits.size(), '0') + digits;
 }
+
+std::string SettleCounters(std::string text, const FileCounters& counters) {
+  ReplaceAll(text, kCounterToken, FiveCharacterField(counters.fileCounter));
+  ReplaceAll(text, kRandomToken, FiveCharacterField(counters.randomNumber));
+  return text;
+}
+
+bool HoldsCounterToken(std::string_view text) { return text.find('\x01') != std::string_view::npos; }
 
 LocalDateTime ReadClock(const BatchContext& batch) { return batch.clock ? batch.clock() : LocalNow(); }
 

@@ -39,6 +39,15 @@ struct PlaceholderDoc {
 };
 std::vector<PlaceholderDoc> PlaceholderDocs();
 
+// A file converted before the counters it will be named with are known: "%n%" and "%rnd%"
+// with this value expand to a five-character token that no name contains, settled by
+// SettleCounters when the file's turn comes. Only for counters in a file name's last part,
+// which gives nothing but a name; a folder or a watermark drawn from them cannot wait.
+inline constexpr int kDeferredCounter = -2147483647 - 1;
+std::string SettleCounters(std::string text, const FileCounters& counters);
+// Whether `text` could be taken for a token: then nothing may be deferred.
+bool HoldsCounterToken(std::string_view text);
+
 // The batch's clock: the local date and time now, read once per expanded text.
 LocalDateTime ReadClock(const BatchContext& batch);
 

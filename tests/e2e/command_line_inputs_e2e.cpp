@@ -228,5 +228,42 @@ TEST(CommandLineInputsE2E, ThePageLimitIsAnOption) {
   EXPECT_TRUE(fixtures::IsCompleteJpeg(folder.path() + "big.jpg"));
 }
 
+// Counters in the file name alone no longer hold the batch to one worker: each file is named
+// when it is committed, in input order, and a failed file takes no number, as before.
+TEST(CommandLineInputsE2E, NumberedNamesConvertInParallelAndMatchAOneWorkerRun) {
+  TempFolder folder;
+  const std::string top = folder.path();
+  for (int i = 0; i < 12; ++i) {
+    const std::string name = top + "in/f" + std::to_string(10 + i) + ".tif";
+    if (i == 4) {
+      fs::create_directories(top + "in");
+      ASSERT_TRUE(fixtures::WriteNotATiff(name));
+    } else if (i == 7) {
+      ASSERT_TRUE(fixtures::WriteTiff(name, std::vector<PageSpec>{{PageKind::Grey8, 40, 30}, {PageKind::Rgb24Lzw}}));
+    } else {
+      WritePattern(name, 48 + i, 40);
+    }
+  }
+  folder.MakeFolder("one");
+  folder.MakeFolder("many");
+  const Params common = {"-q", "-i", "in", "--filename-mask=Scan_%n%_%filename%.%ext%"};
+  Params one = common;
+  one.insert(one.end(), {"-o", "one", "--threads=1"});
+  Params many = common;
+  many.insert(many.end(), {"-o", "many", "--threads=4"});
+  EXPECT_EQ(Rastrel(folder, one).exitCode, 1);  // the damaged file
+  EXPECT_EQ(Rastrel(folder, many).exitCode, 1);
+
+  const std::vector<std::string> names = Outputs(top + "one/");
+  ASSERT_EQ(names.size(), 12u);  // 10 single pages and one file of two
+  EXPECT_EQ(names.front(), "scan_00001_f10.jpg");
+  EXPECT_EQ(names[4], "scan_00005_f15.jpg");  // f14 failed and took no number
+  EXPECT_EQ(names[6], "scan_00007_f17[1].jpg");
+  EXPECT_EQ(Outputs(top + "many/"), names);
+  for (const std::string& name : names) {
+    EXPECT_TRUE(ReadAll(top + "one/" + name) == ReadAll(top + "many/" + name)) << name;
+  }
+}
+
 }  // namespace
 }  // namespace rastrel
