@@ -122,6 +122,7 @@ class Coordinator {
   bool noMoreStarts_ = false;
   bool convertHere_ = false;
   bool deferCounters_ = false;  // files are named with their counters when committed
+  std::set<std::string> writtenFolders_;  // to be written out to the disk at the end
   std::string startError_;
   int converted_ = 0;
   std::int64_t last_ = 0;
@@ -192,6 +193,11 @@ int Coordinator::Run() {
     if (!CommitReady()) break;
   }
   Shutdown();
+  // Pages were not flushed one by one: every output of the batch reaches the disk here,
+  // each file system written out once, before the batch reports its end.
+  if (!writtenFolders_.empty()) {
+    SyncFileSystemsOf(std::vector<std::string>(writtenFolders_.begin(), writtenFolders_.end()));
+  }
   status_.Modify([&](BatchProgress& progress) { progress.resultCount = converted_; });
   return 0;
 }
@@ -434,6 +440,7 @@ void Coordinator::Commit(std::size_t index, Outcome outcome) {
   if (std::string notice = commit_.MoveIntoPlace(entry.path, result); !notice.empty())
     report.notices.push_back(std::move(notice));
 
+  for (const std::string& path : result.writtenPaths) writtenFolders_.insert(path.substr(0, path.rfind('/') + 1));
   if (result.converted) {
     ++converted_;
     last_ = std::max<std::int64_t>(outcome.durationMs, 1000);
@@ -496,6 +503,7 @@ void Coordinator::ConvertRestHere() {
       std::vector<StagedFile> staged;
       OutputStaging staging;
       staging.tag = JobTag(++jobSerial_);
+      staging.flushEachPage = false;  // written out with the rest at the end
       // Folders a name mask adds are swept as they come, as the workers' notices make them.
       staging.beforeWriting = [this](const std::string& folder) { leftovers_.Visit(folder); };
       staging.staged = [&staged](const StagedFile& file) {
