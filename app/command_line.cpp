@@ -178,8 +178,8 @@ void WarnIgnoredValue(const std::vector<std::string>& params, std::size_t positi
   }
 }
 
-void WarnUnknownOption(const std::string& parameter, const std::string& name, std::span<const ImageOption> options,
-                       CommandLine& result) {
+void WarnUnknownOption(const std::string& parameter, const std::string& name,
+                       std::span<const ImageOption> options, CommandLine& result) {
   std::string line = "unknown option " + std::string(TrimSpaces(parameter)) + " ignored";
   if (FindFirstAction(name)) {
     line = LowerAscii(name) + " acts only as the first parameter; ignored here";

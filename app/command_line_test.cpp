@@ -111,7 +111,8 @@ TEST(ParseCommandLine, CoreOptions) {
       // Every input option adds an input; stray parameters after one may be inputs too (the
       // console run keeps those that name something, marked "?" here).
       {{"-i", "a.tif", "-i", "b.tif"}, "console | input=a.tif,b.tif"},
-      {{"-i", "a.tif", "b.tif", "c", "-o", "/out", "d.tif"}, "console | input=a.tif,?b.tif,?c,?d.tif | output=/out"},
+      {{"-i", "a.tif", "b.tif", "c", "-o", "/out", "d.tif"},
+       "console | input=a.tif,?b.tif,?c,?d.tif | output=/out"},
       {{"b.tif", "-i", "a.tif"}, "console | input=a.tif"},
       // "-" alone is the list on standard input; other values beginning with "-" are options.
       {{"-i", "-"}, "console | input=-"},
@@ -263,7 +264,8 @@ TEST(ParseCommandLine, MistakesAreNamedWithTheNearestOption) {
     std::vector<std::string> warnings;
   } cases[] = {
       {{"-i", "a.tif", "--jpg-quality=80"}, {}},
-      {{"-i", "a.tif", "--jpg-qualty=10"}, {"unknown option --jpg-qualty=10 ignored (did you mean --jpg-quality?)"}},
+      {{"-i", "a.tif", "--jpg-qualty=10"},
+       {"unknown option --jpg-qualty=10 ignored (did you mean --jpg-quality?)"}},
       {{"-i", "a.tif", "--INPTU=x"}, {"unknown option --INPTU=x ignored (did you mean --input?)"}},
       {{"-i", "a.tif", "--zzzzzz"}, {"unknown option --zzzzzz ignored"}},
       {{"-i", "a.tif", "-x"}, {"unknown option -x ignored"}},
@@ -271,7 +273,8 @@ TEST(ParseCommandLine, MistakesAreNamedWithTheNearestOption) {
       {{"-i", "a.tif", "--invert=0"}, {"--invert takes no value; \"0\" is ignored and the switch is on"}},
       {{"-i", "a.tif", "--debug=no"}, {"--debug takes no value; \"no\" is ignored and the switch is on"}},
       {{"-i", "a.tif", "--invert"}, {}},
-      {{"photo.tif", "-i", "a.tif"}, {"parameter photo.tif names no option; ignored (inputs are named with -i)"}},
+      {{"photo.tif", "-i", "a.tif"},
+       {"parameter photo.tif names no option; ignored (inputs are named with -i)"}},
       {{"-i", "a.tif", "--jpg-quality=50abc", "--jpg-chroma=420"},
        {"--jpg-quality: \"50abc\" is not a whole number; using 50",
         "--jpg-chroma: \"420\" is not one of its keywords; using none (accepted: none, low, medium, high)"}},

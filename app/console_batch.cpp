@@ -134,7 +134,8 @@ bool ResolveOneInput(const std::string& text, const ConsoleRequest& request, Bat
       return false;
     }
     const std::string extension = LowerExtension(input.path);
-    plan.sources.push_back({extension == "txt" || extension == "lst" ? InputKind::List : InputKind::File, input.path});
+    plan.sources.push_back(
+        {extension == "txt" || extension == "lst" ? InputKind::List : InputKind::File, input.path});
   }
   if (firstFolder.empty()) firstFolder = FolderPart(input.path);
   return true;
@@ -198,7 +199,8 @@ std::string ErrorLine(const CheckFailure& failure) {
 // Said beside "Invalid width value" and "Invalid height value": a resize needs both sides,
 // and people who give one mean "keep the proportions".
 std::string ResizeHint() {
-  return ProgramName() + ": a resize needs both --width and --height; to keep the aspect ratio, give both with "
+  return ProgramName() +
+         ": a resize needs both --width and --height; to keep the aspect ratio, give both with "
          "--keep-aspect-ratio and the picture fits within them (--width=800 --height=800 "
          "--keep-aspect-ratio), or give both as the same percentage (--width=50 --height=50 "
          "--width-unit=percent --height-unit=percent)";
@@ -230,7 +232,8 @@ bool CheckSettings(const Settings& settings, BatchOutput& out, BatchPlan& plan) 
   }
   if (failure) {
     out.Line(ErrorLine(*failure));
-    if (failure->check == BatchCheck::Width || failure->check == BatchCheck::Height) out.ErrorLine(ResizeHint());
+    if (failure->check == BatchCheck::Width || failure->check == BatchCheck::Height)
+      out.ErrorLine(ResizeHint());
     return false;
   }
   if (plan.overlay == nullptr && plan.overlayError.empty()) {

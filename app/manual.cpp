@@ -99,19 +99,25 @@ std::string Roff(std::string_view text) {
 
 void Section(std::string& page, std::string_view title) { page.append(".SH ").append(title).append("\n"); }
 
-void Paragraph(std::string& page, std::string_view text) { page.append(".PP\n").append(Roff(text)).append("\n"); }
+void Paragraph(std::string& page, std::string_view text) {
+  page.append(".PP\n").append(Roff(text)).append("\n");
+}
 
 void Item(std::string& page, std::string_view term, std::string_view text) {
   page.append(".TP\n\\fB").append(Roff(term)).append("\\fR\n").append(Roff(text)).append("\n");
 }
 
 void Example(std::string& page, std::string_view command, std::string_view what) {
-  page.append(".PP\n").append(Roff(what)).append("\n.PP\n.RS\n.EX\n").append(Roff(command)).append("\n.EE\n.RE\n");
+  page.append(".PP\n")
+      .append(Roff(what))
+      .append("\n.PP\n.RS\n.EX\n")
+      .append(Roff(command))
+      .append("\n.EE\n.RE\n");
 }
 
-constexpr SettingGroup kOptionGroups[] = {SettingGroup::Input,      SettingGroup::Output, SettingGroup::Transform,
-                                          SettingGroup::Adjustment, SettingGroup::Frame,  SettingGroup::Watermark,
-                                          SettingGroup::Advanced};
+constexpr SettingGroup kOptionGroups[] = {
+    SettingGroup::Input, SettingGroup::Output,    SettingGroup::Transform, SettingGroup::Adjustment,
+    SettingGroup::Frame, SettingGroup::Watermark, SettingGroup::Advanced};
 
 // The lists that options parse, each once, with the options that use it.
 struct ListUse {
@@ -140,8 +146,8 @@ std::string Joined(const std::vector<std::string>& items) {
 }
 
 std::string SettingsFileText() {
-  return "$XDG_CONFIG_HOME/" + std::string(kSettingsFamilyName) + "/" + std::string(kSettingsProductName) + "/" +
-         std::string(kSettingsFileName);
+  return "$XDG_CONFIG_HOME/" + std::string(kSettingsFamilyName) + "/" + std::string(kSettingsProductName) +
+         "/" + std::string(kSettingsFileName);
 }
 
 // What people do not expect; said in the manual and the reference alike.
@@ -149,7 +155,8 @@ constexpr std::string_view kSurprises[] = {
     "Rotation (--rotation, --wm-text-rotation, --wm-image-rotation) turns counter-clockwise.",
     "The literal text of a file-name mask is lower-cased: --filename-mask=Scan_%n% writes scan_00001.jpg. "
     "Placeholder values keep their case.",
-    "A resize does not keep the aspect ratio unless --keep-aspect-ratio is given, and it needs both --width and "
+    "A resize does not keep the aspect ratio unless --keep-aspect-ratio is given, and it needs both --width "
+    "and "
     "--height; with --keep-aspect-ratio the picture fits within both.",
     "Greyscale pages written at the automatic depth (--jpg-bpp=0) are stored with three colour channels; "
     "--jpg-bpp=8 writes one.",
@@ -167,30 +174,35 @@ std::string ManualPage() {
   Section(page, "NAME");
   page += "rastrel \\- batch converter of TIFF images into JPEG files\n";
   Section(page, "SYNOPSIS");
-  page += ".B rastrel\n\\fB\\-i\\fR \\fIINPUT\\fR [\\fIINPUT\\fR...] [\\fB\\-i\\fR \\fIINPUT\\fR...] "
-          "[\\fB\\-o\\fR \\fIFOLDER\\fR] [\\fIOPTION\\fR...]\n.br\n.B rastrel\n\\fB\\-h\\fR | \\fB\\-v\\fR\n";
+  page +=
+      ".B rastrel\n\\fB\\-i\\fR \\fIINPUT\\fR [\\fIINPUT\\fR...] [\\fB\\-i\\fR \\fIINPUT\\fR...] "
+      "[\\fB\\-o\\fR \\fIFOLDER\\fR] [\\fIOPTION\\fR...]\n.br\n.B rastrel\n\\fB\\-h\\fR | \\fB\\-v\\fR\n";
 
   Section(page, "DESCRIPTION");
-  Paragraph(page,
-            "rastrel converts TIFF images, single-page and multi-page, into JPEG files: one file, the files of a "
-            "list, or every TIFF file of a folder tree, each page transformed on the way if asked (rotation, "
-            "resizing, flips, colour correction, greyscale, threshold, dithering, a solid frame, a text or "
-            "picture watermark) and written under a name made from a file-name mask.");
-  Paragraph(page,
-            "Each -i adds an input; after an input option, further parameters that name existing files or folders "
-            "join the batch too, so a shell glob such as -i scans/*.tif converts every file it expands to. A file "
-            "named twice is converted once. An input ending in .txt or .lst is a list of paths, one per line; "
-            "-i - reads such a list from standard input. Outputs go to the folder given with -o, which must "
-            "exist, or beside the first input. Subfolders of a folder input are kept below the output folder "
-            "unless --no-subfolders is given.");
-  Paragraph(page,
-            "Every output is written under a temporary name and moved into place when complete, so an "
-            "interrupted run never leaves a partial file; the files are on disk when the batch ends. Files are "
-            "converted in worker processes, one per processor unless --threads says otherwise; the outputs and "
-            "the printed lines are the same for any number of workers.");
-  Paragraph(page,
-            "Standard output carries the progress and summary lines; warnings about the command line, files not "
-            "converted and other diagnostics go to standard error.");
+  Paragraph(
+      page,
+      "rastrel converts TIFF images, single-page and multi-page, into JPEG files: one file, the files of a "
+      "list, or every TIFF file of a folder tree, each page transformed on the way if asked (rotation, "
+      "resizing, flips, colour correction, greyscale, threshold, dithering, a solid frame, a text or "
+      "picture watermark) and written under a name made from a file-name mask.");
+  Paragraph(
+      page,
+      "Each -i adds an input; after an input option, further parameters that name existing files or folders "
+      "join the batch too, so a shell glob such as -i scans/*.tif converts every file it expands to. A file "
+      "named twice is converted once. An input ending in .txt or .lst is a list of paths, one per line; "
+      "-i - reads such a list from standard input. Outputs go to the folder given with -o, which must "
+      "exist, or beside the first input. Subfolders of a folder input are kept below the output folder "
+      "unless --no-subfolders is given.");
+  Paragraph(
+      page,
+      "Every output is written under a temporary name and moved into place when complete, so an "
+      "interrupted run never leaves a partial file; the files are on disk when the batch ends. Files are "
+      "converted in worker processes, one per processor unless --threads says otherwise; the outputs and "
+      "the printed lines are the same for any number of workers.");
+  Paragraph(
+      page,
+      "Standard output carries the progress and summary lines; warnings about the command line, files not "
+      "converted and other diagnostics go to standard error.");
 
   Section(page, "OPTIONS");
   page += ".SS \"Core options\"\n";
@@ -204,40 +216,46 @@ std::string ManualPage() {
       if (row->group == group) Item(page, Synopsis(*row), Description(*row));
     }
   }
-  Paragraph(page,
-            "NUM is an integer (a leading $ for hexadecimal, % for binary) or, for --gamma, a decimal with a "
-            "point. TEXT and MASK may be quoted. Colours are six hexadecimal digits RRGGBB. Options that take a "
-            "value need it after =, in the same word: --width=800, not --width 800. Switches take no value.");
+  Paragraph(
+      page,
+      "NUM is an integer (a leading $ for hexadecimal, % for binary) or, for --gamma, a decimal with a "
+      "point. TEXT and MASK may be quoted. Colours are six hexadecimal digits RRGGBB. Options that take a "
+      "value need it after =, in the same word: --width=800, not --width 800. Switches take no value.");
 
   Section(page, "KEYWORDS");
   Paragraph(page, "Keywords are matched without regard to case.");
   for (const ListUse& use : KeywordListUses()) Item(page, Joined(use.options), KeywordNames(use.list));
 
   Section(page, "PLACEHOLDERS");
-  Paragraph(page,
-            "A file-name mask (--filename-mask) and a watermark text (--wm-text) may hold these placeholders, "
-            "matched without regard to case. A multi-page file whose mask has no %frame% gets the page number "
-            "in brackets before the extension, and a name already written by the batch gets \" (2)\" before "
-            "the extension.");
+  Paragraph(
+      page,
+      "A file-name mask (--filename-mask) and a watermark text (--wm-text) may hold these placeholders, "
+      "matched without regard to case. A multi-page file whose mask has no %frame% gets the page number "
+      "in brackets before the extension, and a name already written by the batch gets \" (2)\" before "
+      "the extension.");
   for (const PlaceholderDoc& placeholder : PlaceholderDocs()) Item(page, placeholder.name, placeholder.doc);
-  Paragraph(page,
-            "A mask with %n% or %rnd% numbers files in input order, counting only files converted; a batch with "
-            "them converts one file at a time when they appear in a watermark text.");
+  Paragraph(
+      page,
+      "A mask with %n% or %rnd% numbers files in input order, counting only files converted; a batch with "
+      "them converts one file at a time when they appear in a watermark text.");
 
   Section(page, "PROFILE FILES");
-  Paragraph(page,
-            "--profile=FILE applies a profile at its place on the command line. A profile is an INI file whose "
-            "[CLI] group holds option names as keys, with the value after =; other groups are ignored, and so "
-            "are -i, -o, -c, --profile and the switches of the core options. Switch keys need a value to be "
-            "valid INI, which is ignored. Text values keep their double quotes, except the file-name mask.");
-  page += ".PP\n.RS\n.EX\n[CLI]\n\\-\\-jpg\\-quality = 80\n\\-\\-width = 50\n\\-\\-width\\-unit = percent\n"
-          "\\-\\-height = 50\n\\-\\-height\\-unit = percent\n\\-\\-existing = skip\n.EE\n.RE\n";
+  Paragraph(
+      page,
+      "--profile=FILE applies a profile at its place on the command line. A profile is an INI file whose "
+      "[CLI] group holds option names as keys, with the value after =; other groups are ignored, and so "
+      "are -i, -o, -c, --profile and the switches of the core options. Switch keys need a value to be "
+      "valid INI, which is ignored. Text values keep their double quotes, except the file-name mask.");
+  page +=
+      ".PP\n.RS\n.EX\n[CLI]\n\\-\\-jpg\\-quality = 80\n\\-\\-width = 50\n\\-\\-width\\-unit = percent\n"
+      "\\-\\-height = 50\n\\-\\-height\\-unit = percent\n\\-\\-existing = skip\n.EE\n.RE\n";
 
   Section(page, "NOTES");
   for (const std::string_view surprise : kSurprises) Paragraph(page, surprise);
 
   Section(page, "EXIT STATUS");
-  for (const ExitCode code : kExitCodes) Item(page, std::to_string(ExitCodeValue(code)), ExitCodeMeaning(code));
+  for (const ExitCode code : kExitCodes)
+    Item(page, std::to_string(ExitCodeValue(code)), ExitCodeMeaning(code));
   Paragraph(page, "Warnings about the command line do not change the exit status.");
 
   Section(page, "ENVIRONMENT");
@@ -259,27 +277,35 @@ std::string ManualPage() {
           "Convert what a list on standard input names, leaving outputs that exist already alone:");
   Example(page, "rastrel -i scans/ -o out/ --width=1600 --height=1600 --keep-aspect-ratio",
           "Fit every page of a folder tree within 1600 x 1600 pixels:");
-  Example(page, "rastrel -i scans/ -o out/ --filename-mask=%filename%_%yyyy%%mm%%dd%.%ext% --greyscale --jpg-bpp=8",
+  Example(page,
+          "rastrel -i scans/ -o out/ --filename-mask=%filename%_%yyyy%%mm%%dd%.%ext% --greyscale --jpg-bpp=8",
           "Write greyscale files with one channel, dated names:");
   return page;
 }
 
 std::string OptionsReference() {
   std::string text;
-  text += "<!-- Made by the build from the program's own option tables (tools/generate_docs.cpp); a test "
-          "fails when this copy differs. -->\n\n";
+  text +=
+      "<!-- Made by the build from the program's own option tables (tools/generate_docs.cpp); a test "
+      "fails when this copy differs. -->\n\n";
   text += "# rastrel options\n\n";
-  text += "Every option of `rastrel`, as `rastrel(1)` lists them. Options that take a value need it after `=` in "
-          "the same word (`--width=800`); switches take none. NUM is an integer (a leading `$` for hexadecimal, "
-          "`%` for binary) or, for `--gamma`, a decimal with a point; colours are six hexadecimal digits "
-          "RRGGBB.\n\n";
+  text +=
+      "Every option of `rastrel`, as `rastrel(1)` lists them. Options that take a value need it after `=` in "
+      "the same word (`--width=800`); switches take none. NUM is an integer (a leading `$` for hexadecimal, "
+      "`%` for binary) or, for `--gamma`, a decimal with a point; colours are six hexadecimal digits "
+      "RRGGBB.\n\n";
   text += "## Core options\n\n| Option | What it does |\n|---|---|\n";
-  for (const CoreOptionDoc& doc : CoreOptionDocs()) text += "| `" + CoreSynopsis(doc, true) + "` | " + std::string(doc.doc) + " |\n";
-  text += "\n## Batch options\n\nThey change how a batch runs, not the pictures; a profile may give them too.\n\n";
+  for (const CoreOptionDoc& doc : CoreOptionDocs())
+    text += "| `" + CoreSynopsis(doc, true) + "` | " + std::string(doc.doc) + " |\n";
+  text +=
+      "\n## Batch options\n\nThey change how a batch runs, not the pictures; a profile may give them "
+      "too.\n\n";
   text += "| Option | What it does |\n|---|---|\n";
-  for (const SettingRow* row : OptionRows(true)) text += "| `" + Synopsis(*row) + "` | " + Description(*row) + " |\n";
+  for (const SettingRow* row : OptionRows(true))
+    text += "| `" + Synopsis(*row) + "` | " + Description(*row) + " |\n";
   for (const SettingGroup group : kOptionGroups) {
-    text += "\n## " + std::string(SettingGroupName(group)) + " options\n\n| Option | What it does |\n|---|---|\n";
+    text +=
+        "\n## " + std::string(SettingGroupName(group)) + " options\n\n| Option | What it does |\n|---|---|\n";
     for (const SettingRow* row : OptionRows(false)) {
       if (row->group == group) text += "| `" + Synopsis(*row) + "` | " + Description(*row) + " |\n";
     }
@@ -288,7 +314,8 @@ std::string OptionsReference() {
   for (const ListUse& use : KeywordListUses()) {
     text += "| `" + Joined(use.options) + "` | " + KeywordNames(use.list) + " |\n";
   }
-  text += "\n## Placeholders\n\nIn `--filename-mask` and `--wm-text`.\n\n| Placeholder | Gives |\n|---|---|\n";
+  text +=
+      "\n## Placeholders\n\nIn `--filename-mask` and `--wm-text`.\n\n| Placeholder | Gives |\n|---|---|\n";
   for (const PlaceholderDoc& placeholder : PlaceholderDocs()) {
     text += "| `" + std::string(placeholder.name) + "` | " + std::string(placeholder.doc) + " |\n";
   }
@@ -309,12 +336,14 @@ std::string BashCompletion() {
   script += "  # \"=\" separates words for readline: --jpg-chroma=lo arrives as --jpg-chroma, =, lo.\n";
   script += "  if [[ $cur == --*=* ]]; then option=${cur%%=*}; value=${cur#*=}\n";
   script += "  elif [[ $cur == = ]]; then option=$prev\n";
-  script += "  elif [[ $prev == = && $COMP_CWORD -ge 2 ]]; then option=${COMP_WORDS[COMP_CWORD-2]}; value=$cur\n";
+  script +=
+      "  elif [[ $prev == = && $COMP_CWORD -ge 2 ]]; then option=${COMP_WORDS[COMP_CWORD-2]}; value=$cur\n";
   script += "  fi\n";
   script += "  if [[ -n $option ]]; then\n";
   script += "    local words=\n";
   script += "    case ${option,,} in\n";
-  script += "      --input|--output|--profile|--wm-image) COMPREPLY=($(compgen -f -- \"$value\")); return ;;\n";
+  script +=
+      "      --input|--output|--profile|--wm-image) COMPREPLY=($(compgen -f -- \"$value\")); return ;;\n";
   for (const ImageOption& option : SettingOptions()) {
     if (option.kind != OptionValueKind::Keyword) continue;
     script += "      " + Lower(option.name) + ") words=\"";
@@ -349,7 +378,9 @@ std::string BashCompletion() {
   script += options + "\"\n";
   script += "    COMPREPLY=($(compgen -W \"$options\" -- \"$cur\"))\n";
   script += "    # An option that takes a value goes on with its value, not a space.\n";
-  script += "    if [[ ${#COMPREPLY[@]} -eq 1 && ${COMPREPLY[0]} == *= ]]; then compopt -o nospace 2>/dev/null; fi\n";
+  script +=
+      "    if [[ ${#COMPREPLY[@]} -eq 1 && ${COMPREPLY[0]} == *= ]]; then compopt -o nospace 2>/dev/null; "
+      "fi\n";
   script += "  else\n";
   script += "    COMPREPLY=($(compgen -f -- \"$cur\"))\n";
   script += "  fi\n";

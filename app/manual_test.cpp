@@ -59,7 +59,8 @@ TEST(Manual, EveryOptionKeywordPlaceholderAndExitCodeHasItsLine) {
   for (const ImageOption& option : SettingOptions()) {
     EXPECT_NE(completion.find(LowerOptionName(option.name)), std::string::npos) << option.name;
   }
-  for (const CoreOptionDoc& core : CoreOptionDocs()) EXPECT_NE(completion.find(core.longName), std::string::npos);
+  for (const CoreOptionDoc& core : CoreOptionDocs())
+    EXPECT_NE(completion.find(core.longName), std::string::npos);
 }
 
 // The copy kept in the tree for readers of the repository is the one the build makes.

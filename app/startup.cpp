@@ -3,8 +3,8 @@
 #include <optional>
 
 #include "app/command_line.h"
-#include "app/console_paths.h"
 #include "app/console_batch.h"
+#include "app/console_paths.h"
 #include "app/help_text.h"
 #include "app/identity.h"
 #include "platform/exit_codes.h"
@@ -86,7 +86,8 @@ int RunFrontEnd(const std::vector<std::string>& params, const ProcessFacts& fact
   Settings defaults;
   ApplyDefaults(defaults, true);
   CommandLine commandLine = ParseCommandLine(params, defaults);
-  for (const std::string& warning : commandLine.warnings) console.WriteErrorLine(facts.programName + ": " + warning);
+  for (const std::string& warning : commandLine.warnings)
+    console.WriteErrorLine(facts.programName + ": " + warning);
 
   switch (commandLine.action) {
     case FirstAction::Uninstall:

@@ -121,7 +121,7 @@ class Coordinator {
   int startFailures_ = 0;
   bool noMoreStarts_ = false;
   bool convertHere_ = false;
-  bool deferCounters_ = false;  // files are named with their counters when committed
+  bool deferCounters_ = false;            // files are named with their counters when committed
   std::set<std::string> writtenFolders_;  // to be written out to the disk at the end
   std::string startError_;
   int converted_ = 0;
@@ -141,8 +141,9 @@ int Coordinator::Run() {
   deferCounters_ = CountersShapeOutput(batch_) && CountersNameOnly(batch_);
   // When counters shape more than names, a file may only start once the one before it has
   // its result.
-  window_ = CountersShapeOutput(batch_) && !deferCounters_ ? 1
-                                                           : kLookAheadPerWorker * static_cast<std::size_t>(workers);
+  window_ = CountersShapeOutput(batch_) && !deferCounters_
+                ? 1
+                : kLookAheadPerWorker * static_cast<std::size_t>(workers);
   slots_.resize(static_cast<std::size_t>(workers));
   libtiffOnly_.assign(count_, false);
 
@@ -440,7 +441,8 @@ void Coordinator::Commit(std::size_t index, Outcome outcome) {
   if (std::string notice = commit_.MoveIntoPlace(entry.path, result); !notice.empty())
     report.notices.push_back(std::move(notice));
 
-  for (const std::string& path : result.writtenPaths) writtenFolders_.insert(path.substr(0, path.rfind('/') + 1));
+  for (const std::string& path : result.writtenPaths)
+    writtenFolders_.insert(path.substr(0, path.rfind('/') + 1));
   if (result.converted) {
     ++converted_;
     last_ = std::max<std::int64_t>(outcome.durationMs, 1000);
@@ -570,7 +572,8 @@ bool CountersNameOnly(const BatchContext& batch) {
   // A folder named by a counter is made by the worker before the counter is known.
   const std::string& mask = batch.settings.advanced.filenameMask;
   const std::size_t lastSlash = mask.find_last_of("/\\");
-  if (lastSlash != std::string::npos && NamesCounter(std::string_view(mask).substr(0, lastSlash))) return false;
+  if (lastSlash != std::string::npos && NamesCounter(std::string_view(mask).substr(0, lastSlash)))
+    return false;
   if (HoldsCounterToken(mask)) return false;
   if (batch.inputs != nullptr) {
     for (const InputEntry& entry : *batch.inputs) {

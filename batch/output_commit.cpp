@@ -49,7 +49,8 @@ std::string OutputCommit::MoveIntoPlace(const std::string& inputPath, FileResult
 // Pages whose name is on disk already are kept as they are (`keepExisting`) or written
 // under the first number free on disk too. Never replaces a file, even one that appears
 // while the batch runs.
-std::string OutputCommit::MoveBesideExisting(const std::string& inputPath, FileResult& result, bool keepExisting) {
+std::string OutputCommit::MoveBesideExisting(const std::string& inputPath, FileResult& result,
+                                             bool keepExisting) {
   const std::string& extension = batch_.target.extension;
   const int sameBatch = FreeNumber(result, false);
   int number = keepExisting ? sameBatch : FreeNumber(result, true);

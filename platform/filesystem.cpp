@@ -158,7 +158,8 @@ mode_t ProcessUmask() {
 // The complete, flushed bytes under a temporary name, remembered as debris to remove if
 // the process is ended before the caller is done with it.
 std::optional<std::string> WriteTrackedTemporaryFile(const std::string& path, std::string_view bytes,
-                                                     std::string_view tag, std::string* error, bool flush = true) {
+                                                     std::string_view tag, std::string* error,
+                                                     bool flush = true) {
   // The temporary name starts with ".~" so that a folder walk never mistakes it for an input,
   // and names its owner so that a later batch can remove it if the owner dies first.
   std::string temp = FolderOf(path) + std::string(kTemporaryFilePrefix) + CurrentTemporaryOwnerText() + '-';
@@ -231,7 +232,8 @@ bool SyncFileSystemsOf(const std::vector<std::string>& folders, std::string* err
   return ok;
 }
 
-MoveOutcome MoveTemporaryFileBesideExisting(const std::string& temp, const std::string& path, std::string* error) {
+MoveOutcome MoveTemporaryFileBesideExisting(const std::string& temp, const std::string& path,
+                                            std::string* error) {
   // One step, so that a file appearing between a look and the move is never replaced.
   int result = ::renameat2(AT_FDCWD, temp.c_str(), AT_FDCWD, path.c_str(), RENAME_NOREPLACE);
   if (result != 0 && (errno == EINVAL || errno == ENOSYS)) {

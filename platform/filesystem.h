@@ -62,9 +62,9 @@ bool WriteFileAtomically(const std::string& path, std::string_view bytes, std::s
 inline constexpr std::string_view kTemporaryFilePrefix = ".~rastrel-";
 
 // The first half of an atomic write, for a writer whose file is moved into place by someone
-// else: the complete bytes (flushed to the disk unless `flush` is false) under kTemporaryFilePrefix + owner + "-" + tag + "-" + a
-// unique part (owner: platform/temporary_owner.h), in the folder of `path`. Returns the temporary path; on
-// failure nothing is left behind.
+// else: the complete bytes (flushed to the disk unless `flush` is false) under kTemporaryFilePrefix + owner +
+// "-" + tag + "-" + a unique part (owner: platform/temporary_owner.h), in the folder of `path`. Returns the
+// temporary path; on failure nothing is left behind.
 std::optional<std::string> WriteTemporaryFileBeside(const std::string& path, std::string_view bytes,
                                                     std::string_view tag, std::string* error = nullptr,
                                                     bool flush = true);

@@ -47,12 +47,12 @@ enum class FileStorage : std::uint8_t {
 
 // How an image option turns its value into the field.
 enum class OptionValueKind {
-  Number,   // integer: "$" hex, "%" binary or decimal, stored in the field's width
-  Decimal,  // floating point with "." whatever the locale; +Infinity, -Infinity, NaN
-  Keyword,  // a keyword of one keyword list, trimmed of blanks
-  Text,     // free text; a profile keeps its double quotes
-  Mask,     // free text that loses its leading and trailing double quotes everywhere
-  Switch,   // takes no value; stores switchValue
+  Number,     // integer: "$" hex, "%" binary or decimal, stored in the field's width
+  Decimal,    // floating point with "." whatever the locale; +Infinity, -Infinity, NaN
+  Keyword,    // a keyword of one keyword list, trimmed of blanks
+  Text,       // free text; a profile keeps its double quotes
+  Mask,       // free text that loses its leading and trailing double quotes everywhere
+  Switch,     // takes no value; stores switchValue
   LocalDate,  // a local date and time "2024-01-01T12:30:00", or a number of seconds as Number
 };
 

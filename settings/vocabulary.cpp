@@ -198,7 +198,8 @@ bool IsWholeDecimal(std::string_view text) {
   if (rest.empty() || !(DigitValue(rest.front()) < 10 || rest.front() == '.')) return false;
   double value = 0.0;
   const auto [end, error] = std::from_chars(rest.data(), rest.data() + rest.size(), value);
-  return end == rest.data() + rest.size() && (error == std::errc{} || error == std::errc::result_out_of_range);
+  return end == rest.data() + rest.size() &&
+         (error == std::errc{} || error == std::errc::result_out_of_range);
 }
 
 namespace {
@@ -256,8 +257,10 @@ std::optional<std::int32_t> ParseLocalDateTime(std::string_view text) {
       second = *s;
     }
   }
-  const std::int64_t seconds = DaysFromCivil(*year, *month, *day) * 86400 + hour * 3600 + minute * 60 + second;
-  if (seconds < std::numeric_limits<std::int32_t>::min() || seconds > std::numeric_limits<std::int32_t>::max())
+  const std::int64_t seconds =
+      DaysFromCivil(*year, *month, *day) * 86400 + hour * 3600 + minute * 60 + second;
+  if (seconds < std::numeric_limits<std::int32_t>::min() ||
+      seconds > std::numeric_limits<std::int32_t>::max())
     return std::nullopt;
   return static_cast<std::int32_t>(seconds);
 }

@@ -77,8 +77,10 @@ TEST(CodeToKeyword, NamesTheFirstKeywordOfACode) {
 }
 
 TEST(Vocabulary, WholeValuesAndLocalDates) {
-  for (const char* whole : {"50", " 50 ", "-7", "$1F", "%101", "+3"}) EXPECT_TRUE(IsWholeInteger(whole)) << whole;
-  for (const char* part : {"50abc", "", "abc", "1.5", "$", "%2", "5 0"}) EXPECT_FALSE(IsWholeInteger(part)) << part;
+  for (const char* whole : {"50", " 50 ", "-7", "$1F", "%101", "+3"})
+    EXPECT_TRUE(IsWholeInteger(whole)) << whole;
+  for (const char* part : {"50abc", "", "abc", "1.5", "$", "%2", "5 0"})
+    EXPECT_FALSE(IsWholeInteger(part)) << part;
   for (const char* whole : {"1.5", " 2 ", ".5", "-0.25", "NaN", "+Infinity", "1e3"})
     EXPECT_TRUE(IsWholeDecimal(whole)) << whole;
   for (const char* part : {"1,5", "1.5x", "", "x", "inf"}) EXPECT_FALSE(IsWholeDecimal(part)) << part;

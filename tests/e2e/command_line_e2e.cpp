@@ -158,8 +158,9 @@ TEST(CommandLineE2E, WithoutAnInputTheWindowInterfaceIsNeededAndExitIs3) {
     EXPECT_EQ(r.out, "") << Describe(args);
     // A parameter before any input names nothing the command line knows, and is said to.
     const std::string stray =
-        args == Params{"photo.tif"} ? "rastrel: parameter photo.tif names no option; ignored (inputs are named with -i)\n"
-                                    : "";
+        args == Params{"photo.tif"}
+            ? "rastrel: parameter photo.tif names no option; ignored (inputs are named with -i)\n"
+            : "";
     EXPECT_EQ(r.err, stray + kNoWindow) << Describe(args);
   }
 }

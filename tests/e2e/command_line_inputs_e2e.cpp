@@ -62,18 +62,20 @@ TEST(CommandLineInputsE2E, EveryInputJoinsOneBatchInOrderAndEachFileOnce) {
 
   // As a shell expands "-i scans/*.tif": one input option, the other files after it. The
   // same file named again, by another input or through a list, is converted once.
-  const ProgramResult r = Rastrel(folder, {"-i", "scans/a.tif", "scans/b.tif", "scans/c.tif", "-o", "out", "-i",
-                                           "list.txt", "-i", "tree", "-i", "./scans/a.tif", "-q"});
+  const ProgramResult r = Rastrel(folder, {"-i", "scans/a.tif", "scans/b.tif", "scans/c.tif", "-o", "out",
+                                           "-i", "list.txt", "-i", "tree", "-i", "./scans/a.tif", "-q"});
   EXPECT_EQ(r.exitCode, 0) << r.err;
   EXPECT_EQ(r.out, "");
   EXPECT_EQ(r.err, "");
-  EXPECT_EQ(Outputs(top + "out/"), (std::vector<std::string>{"a.jpg", "b.jpg", "c.jpg", "d.jpg", "sub/x.jpg"}));
+  EXPECT_EQ(Outputs(top + "out/"),
+            (std::vector<std::string>{"a.jpg", "b.jpg", "c.jpg", "d.jpg", "sub/x.jpg"}));
   for (const std::string& name : Outputs(top + "out/")) {
     EXPECT_LE(fixtures::PatternDifference(top + "out/" + name, PageKind::Rgb24Lzw, 0), kTolerance) << name;
   }
 
   // The summary counts the batch as a whole; a stray that names nothing is said and ignored.
-  const ProgramResult loud = Rastrel(folder, {"-i", "scans/a.tif", "scans/b.tif", "missing.tif", "-o", "out"});
+  const ProgramResult loud =
+      Rastrel(folder, {"-i", "scans/a.tif", "scans/b.tif", "missing.tif", "-o", "out"});
   EXPECT_EQ(loud.exitCode, 0);
   EXPECT_NE(loud.out.find("\nFiles converted: 2 of 2\n"), std::string::npos) << loud.out;
   EXPECT_EQ(loud.err,
@@ -119,24 +121,26 @@ TEST(CommandLineInputsE2E, MistakesAreNamedOnStandardErrorAndChangeNothingElse) 
   folder.Write("p.ini", "[CLI]\n--JPG-SAVE-AS = fastest\n");
 
   const ProgramResult r =
-      Rastrel(folder, {"-q", "-i", "a.tif", "--jpg-qualty=10", "--jpg-chroma=420", "--tiff-frame-loading=bogus",
-                       "--jpg-quality=50abc", "--invert=0", "--profile=p.ini"});
+      Rastrel(folder, {"-q", "-i", "a.tif", "--jpg-qualty=10", "--jpg-chroma=420",
+                       "--tiff-frame-loading=bogus", "--jpg-quality=50abc", "--invert=0", "--profile=p.ini"});
   EXPECT_EQ(r.exitCode, 0);
   EXPECT_EQ(r.out, "");
-  EXPECT_EQ(r.err,
-            "rastrel: unknown option --jpg-qualty=10 ignored (did you mean --jpg-quality?)\n"
-            "rastrel: --jpg-chroma: \"420\" is not one of its keywords; using none (accepted: none, low, medium, "
-            "high)\n"
-            "rastrel: --tiff-frame-loading: \"bogus\" is not one of its keywords; using all (accepted: all, first, "
-            "middle, last, random)\n"
-            "rastrel: --jpg-quality: \"50abc\" is not a whole number; using 50\n"
-            "rastrel: --invert takes no value; \"0\" is ignored and the switch is on\n"
-            "rastrel: profile p.ini: --jpg-save-as: \"fastest\" is not one of its keywords; using standard "
-            "(accepted: standard, simple, optimized, progressive)\n");
+  EXPECT_EQ(
+      r.err,
+      "rastrel: unknown option --jpg-qualty=10 ignored (did you mean --jpg-quality?)\n"
+      "rastrel: --jpg-chroma: \"420\" is not one of its keywords; using none (accepted: none, low, medium, "
+      "high)\n"
+      "rastrel: --tiff-frame-loading: \"bogus\" is not one of its keywords; using all (accepted: all, first, "
+      "middle, last, random)\n"
+      "rastrel: --jpg-quality: \"50abc\" is not a whole number; using 50\n"
+      "rastrel: --invert takes no value; \"0\" is ignored and the switch is on\n"
+      "rastrel: profile p.ini: --jpg-save-as: \"fastest\" is not one of its keywords; using standard "
+      "(accepted: standard, simple, optimized, progressive)\n");
   EXPECT_TRUE(fs::exists(folder.path() + "a.jpg"));
 
   // The values were stored as they always were: the debug echo shows them.
-  const ProgramResult echoed = Rastrel(folder, {"-d", "-i", "a.tif", "--jpg-quality=50abc", "--jpg-chroma=420"});
+  const ProgramResult echoed =
+      Rastrel(folder, {"-d", "-i", "a.tif", "--jpg-quality=50abc", "--jpg-chroma=420"});
   EXPECT_NE(echoed.out.find("\nJPG Quality: 50\nJPG Chroma Subsampling: none\n"), std::string::npos);
 }
 
@@ -239,7 +243,8 @@ TEST(CommandLineInputsE2E, NumberedNamesConvertInParallelAndMatchAOneWorkerRun) 
       fs::create_directories(top + "in");
       ASSERT_TRUE(fixtures::WriteNotATiff(name));
     } else if (i == 7) {
-      ASSERT_TRUE(fixtures::WriteTiff(name, std::vector<PageSpec>{{PageKind::Grey8, 40, 30}, {PageKind::Rgb24Lzw}}));
+      ASSERT_TRUE(
+          fixtures::WriteTiff(name, std::vector<PageSpec>{{PageKind::Grey8, 40, 30}, {PageKind::Rgb24Lzw}}));
     } else {
       WritePattern(name, 48 + i, 40);
     }

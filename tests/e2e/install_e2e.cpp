@@ -57,9 +57,9 @@ TEST(InstallE2E, CompletionOffersOptionsAndKeywords) {
       {"rastrel --tiff-frame-loading = M", 3, "middle"},
   };
   for (const Case& c : cases) {
-    const ProgramResult r = Shell("source '" + kDocs + "rastrel.bash'; COMP_WORDS=(" + c.words +
-                                  "); COMP_CWORD=" + std::to_string(c.current) +
-                                  "; _rastrel; echo \"${COMPREPLY[*]}\"");
+    const ProgramResult r =
+        Shell("source '" + kDocs + "rastrel.bash'; COMP_WORDS=(" + c.words +
+              "); COMP_CWORD=" + std::to_string(c.current) + "; _rastrel; echo \"${COMPREPLY[*]}\"");
     EXPECT_EQ(r.out, std::string(c.replies) + "\n") << c.words;
     EXPECT_EQ(r.err, "") << c.words;
   }
@@ -68,8 +68,8 @@ TEST(InstallE2E, CompletionOffersOptionsAndKeywords) {
 TEST(InstallE2E, TheInstalledCopyFindsItsModuleAndConverts) {
   TempFolder folder;
   const std::string prefix = folder.path() + "prefix";
-  const ProgramResult install =
-      Shell(std::string("'") + RASTREL_CMAKE + "' --install '" + RASTREL_BUILD_DIR + "' --prefix '" + prefix + "'");
+  const ProgramResult install = Shell(std::string("'") + RASTREL_CMAKE + "' --install '" + RASTREL_BUILD_DIR +
+                                      "' --prefix '" + prefix + "'");
   ASSERT_EQ(install.exitCode, 0) << install.out << install.err;
 
   const std::string program = prefix + "/bin/rastrel";
@@ -85,8 +85,8 @@ TEST(InstallE2E, TheInstalledCopyFindsItsModuleAndConverts) {
 
   // A frame needs the drawing module: found relative to the installed program.
   ASSERT_TRUE(fixtures::WriteTiff(folder.path() + "a.tif", fixtures::PageSpec{}));
-  const ProgramResult r =
-      fixtures::RunProgram(fixtures::IsolatedRun(program, {"-q", "-i", "a.tif", "--fr-solid-left=4"}, folder.path()));
+  const ProgramResult r = fixtures::RunProgram(
+      fixtures::IsolatedRun(program, {"-q", "-i", "a.tif", "--fr-solid-left=4"}, folder.path()));
   EXPECT_EQ(r.exitCode, 0) << r.err;
   EXPECT_EQ(r.err, "");
   EXPECT_TRUE(fixtures::IsCompleteJpeg(folder.path() + "a.jpg"));

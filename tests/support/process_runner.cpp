@@ -98,7 +98,7 @@ RunningProgram::RunningProgram(const ProgramRun& run) : timeoutMs_(run.timeoutMs
   if (pid_ < 0) throw std::runtime_error("fork failed");
   if (pid_ == 0) {
     // Only async-signal-safe calls from here on.
-    const int in = run.standardInput ? inPipe[0]
+    const int in = run.standardInput   ? inPipe[0]
                    : run.terminalInput ? ::open(terminalName.c_str(), O_RDWR | O_NOCTTY)
                                        : ::open("/dev/null", O_RDONLY);
     if (in < 0 || ::dup2(in, STDIN_FILENO) < 0 || ::dup2(outPipe[1], STDOUT_FILENO) < 0 ||
