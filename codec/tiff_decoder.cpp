@@ -107,7 +107,9 @@ Bitmap DecodeTiffPage(const std::string& path, int pageIndex, std::vector<std::s
     diagnostics.push_back("TIFF page has no size");
     return {};
   }
-  const std::uint64_t decodedBytes = std::uint64_t{facts.width} * facts.height * 4;
+  const auto reduction = static_cast<std::uint64_t>(std::max(limits.reduction, 1));
+  const std::uint64_t decodedBytes =
+      ((facts.width + reduction - 1) / reduction) * ((facts.height + reduction - 1) / reduction) * 4;
   if (decodedBytes > limits.maxDecodedBytes) {
     diagnostics.push_back("TIFF page of " + std::to_string(facts.width) + " x " +
                           std::to_string(facts.height) + " pixels is larger than the decoder accepts (" +
@@ -136,7 +138,12 @@ Bitmap DecodeTiffPage(const std::string& path, int pageIndex, std::vector<std::s
     diagnostics.push_back("TIFF page holds complex numbers, not a picture");
     return {};
   }
-  if (CanDecodeTiffSamples(facts)) return DecodeTiffSamples(tif.get(), facts, maxBlockBytes, diagnostics);
+  if (CanDecodeTiffSamples(facts))
+    return DecodeTiffSamples(tif.get(), facts, maxBlockBytes, diagnostics, limits.reduction);
+  if (limits.reduction > 1) {
+    diagnostics.push_back("TIFF page of this kind cannot be reduced while it is decoded");
+    return {};
+  }
   return DecodeThroughRgba(tif.get(), facts, diagnostics);
 }
 

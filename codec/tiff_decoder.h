@@ -20,6 +20,9 @@ struct TiffDecodeLimits {
   // Largest decoded page accepted, counted at 4 bytes per pixel; a file declaring more is
   // refused before anything is allocated.
   std::uint64_t maxDecodedBytes = kDefaultMaxDecodedPageBytes;
+  // Above 1: every block of reduction x reduction pixels becomes one, their average, as
+  // the rows are decoded, so the whole page is never held; the limit applies to the result.
+  int reduction = 1;
 };
 
 // Decodes page `pageIndex` (0-based, in file order; each page counted once even when the

@@ -168,7 +168,7 @@ constexpr SettingRow kRows[] = {
     RASTREL_SETTING(advanced, outFoldersNumber, "Out Folders Number"),
     RASTREL_SETTING(advanced, keepSubfolders, "Keep Subfolders").Switch("--NO-SUBFOLDERS", 0).Doc("Write every output directly into the output folder").Echo(E::Alone, "Keep Subfolders: "),
     RASTREL_SETTING(advanced, workerThreads, "").NotInFile(),
-    RASTREL_SETTING(advanced, maxPageMegabytes, "").NotInFile().Option("--MAX-PAGE-MEGABYTES").Doc("Largest decoded page accepted, in MiB (default 1024)").BatchOption(),
+    RASTREL_SETTING(advanced, maxPageMegabytes, "").NotInFile().Option("--MAX-PAGE-MEGABYTES").Doc("Largest decoded page accepted, in MiB (default 1024); a larger page that a resize in pixels makes smaller is read reduced instead").BatchOption(),
     RASTREL_SETTING(advanced, existingOutputs, "").NotInFile().Keywords(kExistingList).Option("--EXISTING").Doc("What to do when an output file already exists (default overwrite)").BatchOption(),
 
     RASTREL_SETTING(file, recentOutFolders, "Recent Out Folders"),

@@ -230,6 +230,14 @@ TEST(CommandLineInputsE2E, ThePageLimitIsAnOption) {
   const ProgramResult taken = Rastrel(folder, {"-q", "-i", "big.tif", "--max-page-megabytes=16"});
   EXPECT_EQ(taken.exitCode, 0) << taken.err;
   EXPECT_TRUE(fixtures::IsCompleteJpeg(folder.path() + "big.jpg"));
+
+  // Over the limit, but a resize in pixels makes it small anyway: read reduced, not refused.
+  fs::remove(folder.path() + "big.jpg");
+  const ProgramResult reduced =
+      Rastrel(folder, {"-i", "big.tif", "--max-page-megabytes=10", "--width=200", "--height=200", "-d"});
+  EXPECT_EQ(reduced.exitCode, 0) << reduced.err;
+  EXPECT_NE(reduced.err.find("read reduced 2 times on each side"), std::string::npos) << reduced.err;
+  EXPECT_LE(fixtures::PatternDifference(folder.path() + "big.jpg", PageKind::Rgb24Lzw, 0), kTolerance);
 }
 
 // Counters in the file name alone no longer hold the batch to one worker: each file is named
