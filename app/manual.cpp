@@ -191,7 +191,8 @@ std::string ManualPage() {
       "join the batch too, so a shell glob such as -i scans/*.tif converts every file it expands to. A file "
       "named twice is converted once. An input ending in .txt or .lst is a list of paths, one per line; "
       "-i - reads such a list from standard input. Outputs go to the folder given with -o, which must "
-      "exist, or beside the first input. Subfolders of a folder input are kept below the output folder "
+      "exist, or beside the first input (in the working folder for -i -). Subfolders of a folder input are "
+      "kept below the output folder "
       "unless --no-subfolders is given.");
   Paragraph(
       page,
