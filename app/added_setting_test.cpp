@@ -120,7 +120,7 @@ TEST_F(AddedSetting, IsEchoedInItsSection) {
 
 TEST_F(AddedSetting, IsAnOptionOfTheCommandLineAndOfProfiles) {
   const std::vector<ImageOption> options = ImageOptionsOf(Table());
-  ASSERT_EQ(options.size(), ImageOptions().size() + 1);
+  ASSERT_EQ(options.size(), SettingOptions().size() + 1);
 
   const CommandLine parsed = ParseCommandLine({"--made-up=$2A"}, ConsoleDefaults(), options);
   EXPECT_EQ(parsed.errorText, "");

@@ -63,7 +63,15 @@ std::string Describe(const CommandLine& c) {
   if (c.action != FirstAction::None) parts.emplace_back(kActions[static_cast<int>(c.action)]);
   if (c.consoleRun) parts.emplace_back("console");
   if (c.runMode != RunMode::Normal) parts.push_back("mode=" + std::string(RunModeName(c.runMode)));
-  if (!c.inputText.empty()) parts.push_back("input=" + c.inputText);
+  if (!c.inputs.empty()) {
+    std::string inputs;
+    for (const InputArgument& input : c.inputs) {
+      if (!inputs.empty()) inputs += ',';
+      if (input.stray) inputs += '?';
+      inputs += input.text;
+    }
+    parts.push_back("input=" + inputs);
+  }
   if (!c.outputText.empty()) parts.push_back("output=" + c.outputText);
   if (!c.conversionText.empty()) parts.push_back("conversion=" + c.conversionText);
   if (c.quiet) parts.emplace_back("quiet");
@@ -100,8 +108,16 @@ TEST(ParseCommandLine, CoreOptions) {
        "console | input=/in/ | output=/out | conversion=jpg"},
       // Output alone is no console run.
       {{"-o", "/out"}, "output=/out"},
-      // A later option overwrites an earlier one.
-      {{"-i", "a.tif", "-i", "b.tif"}, "console | input=b.tif"},
+      // Every input option adds an input; stray parameters after one may be inputs too (the
+      // console run keeps those that name something, marked "?" here).
+      {{"-i", "a.tif", "-i", "b.tif"}, "console | input=a.tif,b.tif"},
+      {{"-i", "a.tif", "b.tif", "c", "-o", "/out", "d.tif"},
+       "console | input=a.tif,?b.tif,?c,?d.tif | output=/out"},
+      {{"b.tif", "-i", "a.tif"}, "console | input=a.tif"},
+      // "-" alone is the list on standard input; other values beginning with "-" are options.
+      {{"-i", "-"}, "console | input=-"},
+      {{"--input=-", "-i", "-", "-q"}, "console | input=-,- | quiet"},
+      {{"-i", "-q"}, "console | error=Incorrect number of parameters"},
       // Strays and unknown names are ignored; -h and -v act only in the first position.
       {{"photo.tif", "-x", "--nonsense=1", "-i", "a.tif", "-h", "-v"}, "console | input=a.tif"},
       // A short option carries no "=" value: "-i=x" is no option at all.
@@ -119,7 +135,7 @@ TEST(ParseCommandLine, MissingCoreValuesStopTheWalk) {
       {{"-i"}, "console | error=Incorrect number of parameters"},
       {{"--input="}, "console | error=Incorrect number of parameters"},
       {{"-i", "-o", "/out"}, "console | error=Incorrect number of parameters"},
-      {{"-i", "-"}, "console | error=Incorrect number of parameters"},
+      {{"-i", "-x"}, "console | error=Incorrect number of parameters"},
       {{"--input=-x"}, "console | error=Incorrect number of parameters"},
       {{"-o"}, "error=Incorrect number of parameters"},
       {{"-i", "a.tif", "-c"}, "console | input=a.tif | error=Incorrect number of parameters"},
@@ -236,8 +252,41 @@ TEST(ParseCommandLine, StartsFromTheGivenSettingsAndReadsEveryParameter) {
   EXPECT_EQ(got.settings.output.jpgQuality, 50);
   EXPECT_EQ(got.settings.transform.imageHeight, 90);
   EXPECT_TRUE(got.consoleRun);
-  EXPECT_EQ(got.inputText, "last.tif");
+  ASSERT_EQ(got.inputs.size(), 1u);
+  EXPECT_EQ(got.inputs[0].text, "last.tif");
   EXPECT_EQ(ParseCommandLine({"-i", "a"}, start).settings.output.jpgQuality, 33);
+}
+
+// Mistakes are named on standard error, one line each, and change nothing else.
+TEST(ParseCommandLine, MistakesAreNamedWithTheNearestOption) {
+  struct Mistake {
+    Params params;
+    std::vector<std::string> warnings;
+  } cases[] = {
+      {{"-i", "a.tif", "--jpg-quality=80"}, {}},
+      {{"-i", "a.tif", "--jpg-qualty=10"},
+       {"unknown option --jpg-qualty=10 ignored (did you mean --jpg-quality?)"}},
+      {{"-i", "a.tif", "--INPTU=x"}, {"unknown option --INPTU=x ignored (did you mean --input?)"}},
+      {{"-i", "a.tif", "--zzzzzz"}, {"unknown option --zzzzzz ignored"}},
+      {{"-i", "a.tif", "-x"}, {"unknown option -x ignored"}},
+      {{"-i", "a.tif", "-h"}, {"-h acts only as the first parameter; ignored here"}},
+      {{"-i", "a.tif", "--invert=0"}, {"--invert takes no value; \"0\" is ignored and the switch is on"}},
+      {{"-i", "a.tif", "--debug=no"}, {"--debug takes no value; \"no\" is ignored and the switch is on"}},
+      {{"-i", "a.tif", "--invert"}, {}},
+      {{"photo.tif", "-i", "a.tif"},
+       {"parameter photo.tif names no option; ignored (inputs are named with -i)"}},
+      {{"-i", "a.tif", "--jpg-quality=50abc", "--jpg-chroma=420"},
+       {"--jpg-quality: \"50abc\" is not a whole number; using 50",
+        "--jpg-chroma: \"420\" is not one of its keywords; using none (accepted: none, low, medium, high)"}},
+  };
+  for (const Mistake& c : cases) {
+    const CommandLine got = ParseCommandLine(c.params, Settings{});
+    EXPECT_EQ(got.warnings, c.warnings) << c.params.back();
+    EXPECT_TRUE(got.errorText.empty());
+  }
+  EXPECT_EQ(NearestOptionName("--wm-txt"), "--wm-text");
+  EXPECT_EQ(NearestOptionName("--existng"), "--existing");
+  EXPECT_EQ(NearestOptionName("--jpg-quality"), "");  // known already
 }
 
 }  // namespace

@@ -93,8 +93,7 @@ class BatchOutput {
 
 // What validation settles before any file is touched.
 struct BatchPlan {
-  std::string inputPath;    // a file or list-file input, as typed
-  std::string inputFolder;  // a folder input: absolute, ends in '/'
+  std::vector<InputSource> sources;  // in the order given
   std::string outputFolder;
   std::string conversionType;
   std::unique_ptr<OverlayStages> overlay;
@@ -108,27 +107,49 @@ void RefusePath(BatchOutput& out, std::string_view line, const std::string& path
   if (!reason.empty()) out.ErrorLine(PathProblemLine(path, reason));
 }
 
-// Input, output folder and conversion type. False after printing the error line.
-bool ResolveRequestPaths(const ConsoleRequest& request, BatchOutput& out, BatchPlan& plan) {
-  out.Debug("Input: " + request.inputText);
-  const ResolvedInput input = ResolveInput(request.inputText, request.workingFolder);
+// Where the list read from standard input is found; its lines name paths relative to the
+// working folder, as any list's do.
+constexpr std::string_view kStandardInputList = "/dev/stdin";
+
+// One input as typed becomes a source of the batch. False after printing the error line.
+bool ResolveOneInput(const std::string& text, const ConsoleRequest& request, BatchOutput& out,
+                     BatchPlan& plan, std::string& firstFolder) {
+  out.Debug("Input: " + text);
+  if (text == "-") {
+    plan.sources.push_back({InputKind::List, std::string(kStandardInputList)});
+    if (firstFolder.empty()) firstFolder = request.workingFolder;
+    return true;
+  }
+  const ResolvedInput input = ResolveInput(text, request.workingFolder);
   if (input.folder) {
     if (!input.exists) {
       RefusePath(out, "Error: Invalid input folder", input.path, input.reason);
       return false;
     }
-    plan.inputFolder = input.path;
+    plan.sources.push_back({InputKind::Folder, input.path});
   } else {
     // An empty file has nothing to convert; the system has no reason to give for it.
     if (!input.exists || FileSize(input.path) <= 0) {
       RefusePath(out, "Error: Invalid input file", input.path, input.reason);
       return false;
     }
-    plan.inputPath = input.path;
+    const std::string extension = LowerExtension(input.path);
+    plan.sources.push_back(
+        {extension == "txt" || extension == "lst" ? InputKind::List : InputKind::File, input.path});
+  }
+  if (firstFolder.empty()) firstFolder = FolderPart(input.path);
+  return true;
+}
+
+// Inputs, output folder and conversion type. False after printing the error line.
+bool ResolveRequestPaths(const ConsoleRequest& request, BatchOutput& out, BatchPlan& plan) {
+  // Without one, the output folder is the first input's folder, or the folder of that file.
+  std::string firstFolder;
+  for (const std::string& text : request.inputs) {
+    if (!ResolveOneInput(text, request, out, plan, firstFolder)) return false;
   }
 
-  // Without one, the output folder is the input folder, or the folder of the input file.
-  const std::string outputText = request.outputText.empty() ? FolderPart(input.path) : request.outputText;
+  const std::string outputText = request.outputText.empty() ? firstFolder : request.outputText;
   out.Debug("Output: " + outputText);
   const ResolvedFolder output = ResolveFolder(outputText, request.workingFolder);
   if (!output.exists) {
@@ -175,6 +196,16 @@ std::string ErrorLine(const CheckFailure& failure) {
   return "Error: Invalid settings";
 }
 
+// Said beside "Invalid width value" and "Invalid height value": a resize needs both sides,
+// and people who give one mean "keep the proportions".
+std::string ResizeHint() {
+  return ProgramName() +
+         ": a resize needs both --width and --height; to keep the aspect ratio, give both with "
+         "--keep-aspect-ratio and the picture fits within them (--width=800 --height=800 "
+         "--keep-aspect-ratio), or give both as the same percentage (--width=50 --height=50 "
+         "--width-unit=percent --height-unit=percent)";
+}
+
 // The checks, and in debug mode the settings echo up to the place of the check that failed.
 // False after printing the error line.
 bool CheckSettings(const Settings& settings, BatchOutput& out, BatchPlan& plan) {
@@ -198,6 +229,8 @@ bool CheckSettings(const Settings& settings, BatchOutput& out, BatchPlan& plan) 
     out.Debug(line);
   if (failure) {
     out.Line(ErrorLine(*failure));
+    if (failure->check == BatchCheck::Width || failure->check == BatchCheck::Height)
+      out.ErrorLine(ResizeHint());
     return false;
   }
   if (plan.overlay == nullptr && plan.overlayError.empty()) {
@@ -310,14 +343,7 @@ int ConsoleBatchRun(const ConsoleRequest& request, Settings& settings, Console& 
   }
 
   BatchRequest batch;
-  if (!plan.inputFolder.empty()) {
-    batch.sources.push_back({InputKind::Folder, plan.inputFolder});
-  } else if (const std::string extension = LowerExtension(plan.inputPath);
-             extension == "txt" || extension == "lst") {
-    batch.sources.push_back({InputKind::List, plan.inputPath});
-  } else {
-    batch.sources.push_back({InputKind::File, plan.inputPath});
-  }
+  batch.sources = std::move(plan.sources);
   batch.settings = settings;
   PrepareConversionTarget(batch.target, plan.conversionType, settings.output,
                           ComputeSaveFlags(settings, plan.conversionType));

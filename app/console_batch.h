@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "platform/console.h"
 #include "settings/settings.h"
@@ -11,7 +12,8 @@
 namespace rastrel {
 
 struct ConsoleRequest {
-  std::string inputText;       // a file, a list file or a folder, as typed
+  // Files, list files or folders as typed, in order; "-" is a list read from standard input.
+  std::vector<std::string> inputs;
   std::string outputText;      // output folder as typed; empty = beside the input
   std::string conversionText;  // output extension as typed; empty = the product's first
   bool quiet = false;

@@ -57,10 +57,13 @@ ResolvedFolder ResolveFolder(std::string_view text, std::string_view workingFold
   return result;
 }
 
-std::string PathProblemLine(std::string_view path, std::string_view reason) {
+std::string ProgramName() {
   std::string program = FileStem(ExecutablePath());
-  if (program.empty()) program = "rastrel";
-  return program + ": " + std::string(path) + ": " + std::string(reason);
+  return program.empty() ? "rastrel" : program;
+}
+
+std::string PathProblemLine(std::string_view path, std::string_view reason) {
+  return ProgramName() + ": " + std::string(path) + ": " + std::string(reason);
 }
 
 }  // namespace rastrel

@@ -45,6 +45,10 @@ struct ResolvedFolder {
 // A folder text made absolute (see AbsolutePath) with a final '/'. Nothing is created.
 ResolvedFolder ResolveFolder(std::string_view text, std::string_view workingFolder);
 
+// The executable's file name without its extension, "rastrel" when it cannot be known: how
+// the program names itself on standard error.
+std::string ProgramName();
+
 // The standard-error line that goes with an "Error: " line about a path the system refused:
 // "<program>: <path>: <reason>", the program named by its executable's file name.
 std::string PathProblemLine(std::string_view path, std::string_view reason);

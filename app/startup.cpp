@@ -4,6 +4,7 @@
 
 #include "app/command_line.h"
 #include "app/console_batch.h"
+#include "app/console_paths.h"
 #include "app/help_text.h"
 #include "app/identity.h"
 #include "platform/exit_codes.h"
@@ -43,7 +44,18 @@ int ConsoleRun(CommandLine& commandLine, const ProcessFacts& facts, Console& con
   console.SetTitle(TitleText());
   if (!commandLine.quiet) PrintBanner(console);
   ConsoleRequest request;
-  request.inputText = commandLine.inputText;
+  for (const InputArgument& input : commandLine.inputs) {
+    if (input.stray) {
+      // A stray parameter after an input joins the batch only when it names something.
+      const ResolvedInput resolved = ResolveInput(input.text, facts.workingFolder);
+      if (!resolved.exists) {
+        console.WriteErrorLine(facts.programName + ": parameter " + input.text +
+                               " names no option and no file or folder (" + resolved.reason + "); ignored");
+        continue;
+      }
+    }
+    request.inputs.push_back(input.text);
+  }
   request.outputText = commandLine.outputText;
   request.conversionText = commandLine.conversionText;
   request.quiet = commandLine.quiet;
@@ -74,6 +86,8 @@ int RunFrontEnd(const std::vector<std::string>& params, const ProcessFacts& fact
   Settings defaults;
   ApplyDefaults(defaults, true);
   CommandLine commandLine = ParseCommandLine(params, defaults);
+  for (const std::string& warning : commandLine.warnings)
+    console.WriteErrorLine(facts.programName + ": " + warning);
 
   switch (commandLine.action) {
     case FirstAction::Uninstall:

@@ -66,7 +66,10 @@ TEST(RunFrontEnd, WithoutAnInputTheWindowInterfaceIsNeeded) {
     const std::string line = params.empty() ? "(none)" : params.front();
     EXPECT_EQ(run.code, 3) << line;
     EXPECT_TRUE(run.transcript.out.empty()) << line;
-    EXPECT_EQ(run.transcript.err, std::vector<std::string>{kNoWindow}) << line;
+    // A short option carries no "=" value, so "-i=x" is no option at all, and said so.
+    std::vector<std::string> err{kNoWindow};
+    if (line == "-i=x") err.insert(err.begin(), "rastrel: unknown option -i=x ignored");
+    EXPECT_EQ(run.transcript.err, err) << line;
   }
 }
 

@@ -70,13 +70,18 @@ void BatchRunner::Execute() {
   const std::size_t before = inputs.size();
 
   InputCollection collection(inputs, {}, request_.onAdded);
+  collection.oncePerFile = request_.sources.size() > 1;
   for (const InputSource& source : request_.sources) {
     if (!status_.KeepGoing()) break;
     switch (source.kind) {
       case InputKind::File:
+        // Only files found in a folder walk keep a subfolder: one named after a folder
+        // input is not part of that folder's tree.
+        collection.inputFolder.clear();
         AddNamedInputFile(collection, source.path);
         break;
       case InputKind::List:
+        collection.inputFolder.clear();
         ImportList(collection, source.path, status_);
         break;
       case InputKind::Folder:

@@ -94,6 +94,7 @@ class Coordinator {
   bool NothingInHand() const;
   bool CommitReady();
   void Commit(std::size_t index, Outcome outcome);
+  void SettleNames(FileResult& result);
   void Publish(std::size_t index);
   void ConvertRestHere();
   void Shutdown();
@@ -121,6 +122,8 @@ class Coordinator {
   int startFailures_ = 0;
   bool noMoreStarts_ = false;
   bool convertHere_ = false;
+  bool deferCounters_ = false;            // files are named with their counters when committed
+  std::set<std::string> writtenFolders_;  // to be written out to the disk at the end
   std::string startError_;
   int converted_ = 0;
   std::int64_t last_ = 0;
@@ -136,8 +139,12 @@ int Coordinator::Run() {
   IgnoreBrokenPipeSignal();
 
   const int workers = ChooseWorkerCount(batch_, options_.workers);
-  // With numbered names a file may only start once the one before it has its result.
-  window_ = CountersShapeOutput(batch_) ? 1 : kLookAheadPerWorker * static_cast<std::size_t>(workers);
+  deferCounters_ = CountersShapeOutput(batch_) && CountersNameOnly(batch_);
+  // When counters shape more than names, a file may only start once the one before it has
+  // its result.
+  window_ = CountersShapeOutput(batch_) && !deferCounters_
+                ? 1
+                : kLookAheadPerWorker * static_cast<std::size_t>(workers);
   slots_.resize(static_cast<std::size_t>(workers));
   libtiffOnly_.assign(count_, false);
 
@@ -188,6 +195,11 @@ int Coordinator::Run() {
     if (!CommitReady()) break;
   }
   Shutdown();
+  // Pages were not flushed one by one: every output of the batch reaches the disk here,
+  // each file system written out once, before the batch reports its end.
+  if (!writtenFolders_.empty()) {
+    SyncFileSystemsOf(std::vector<std::string>(writtenFolders_.begin(), writtenFolders_.end()));
+  }
   status_.Modify([&](BatchProgress& progress) { progress.resultCount = converted_; });
   return 0;
 }
@@ -232,7 +244,7 @@ void Coordinator::Dispatch() {
     WorkerJob job;
     job.position = *index + 1;
     job.entry = Entry(*index);
-    job.counters = counters_;
+    job.counters = deferCounters_ ? FileCounters{kDeferredCounter, kDeferredCounter} : counters_;
     job.libtiffOnly = libtiffOnly_[*index];
     job.tag = JobTag(++jobSerial_);
     slot.job = *index;
@@ -444,10 +456,13 @@ void Coordinator::Commit(std::size_t index, Outcome outcome) {
   report.inputPath = entry.path;
   if (batch_.debug) report.detectedFormat = IdentifySignature(entry.path);
   FileResult& result = outcome.result;
+  if (deferCounters_) SettleNames(result);
   // In input order, so that names are numbered as a one-worker run numbers them.
   if (std::string notice = commit_.MoveIntoPlace(entry.path, result); !notice.empty())
     report.notices.push_back(std::move(notice));
 
+  for (const std::string& path : result.writtenPaths)
+    writtenFolders_.insert(path.substr(0, path.rfind('/') + 1));
   if (result.converted) {
     ++converted_;
     last_ = std::max<std::int64_t>(outcome.durationMs, 1000);
@@ -466,6 +481,28 @@ void Coordinator::Commit(std::size_t index, Outcome outcome) {
   }
   report.result = std::move(result);
   if (sink_) sink_(report);
+}
+
+// The counters of a file converted ahead are the ones a one-worker run reaches it with:
+// those after every earlier file, known now that the earlier files are committed.
+void Coordinator::SettleNames(FileResult& result) {
+  result.outputPath = SettleCounters(std::move(result.outputPath), counters_);
+  for (StagedFile& staged : result.staged) {
+    staged.path = SettleCounters(std::move(staged.path), counters_);
+    staged.unmarkedPath = SettleCounters(std::move(staged.unmarkedPath), counters_);
+  }
+  // What the worker could not see with the name unsettled: a name that is an input's.
+  for (const StagedFile& staged : result.staged) {
+    if (batch_.inputGuard == nullptr || !batch_.inputGuard->Protects(staged.path)) continue;
+    for (const StagedFile& page : result.staged) {
+      RemoveFile(page.temporaryPath);
+      ForgetTrackedTemporaryFile(page.temporaryPath);
+    }
+    result.staged.clear();
+    result.writtenPaths.clear();
+    FailFile(result, "not saved: the output path names an input file of this batch: " + staged.path);
+    return;
+  }
 }
 
 void Coordinator::ConvertRestHere() {
@@ -488,6 +525,7 @@ void Coordinator::ConvertRestHere() {
       std::vector<StagedFile> staged;
       OutputStaging staging;
       staging.tag = JobTag(++jobSerial_);
+      staging.flushEachPage = false;  // written out with the rest at the end
       // Folders a name mask adds are swept as they come, as the workers' notices make them.
       staging.beforeWriting = [this](const std::string& folder) { leftovers_.Visit(folder); };
       staging.staged = [&staged](const StagedFile& file) {
@@ -547,10 +585,29 @@ bool CountersShapeOutput(const BatchContext& batch) {
   return false;
 }
 
+bool CountersNameOnly(const BatchContext& batch) {
+  if (CodeAs<WatermarkKind>(batch.settings.watermark.doWatermark) == WatermarkKind::Text &&
+      NamesCounter(batch.settings.watermark.text))
+    return false;
+  // A folder named by a counter is made by the worker before the counter is known.
+  const std::string& mask = batch.settings.advanced.filenameMask;
+  const std::size_t lastSlash = mask.find_last_of("/\\");
+  if (lastSlash != std::string::npos && NamesCounter(std::string_view(mask).substr(0, lastSlash)))
+    return false;
+  if (HoldsCounterToken(mask)) return false;
+  if (batch.inputs != nullptr) {
+    for (const InputEntry& entry : *batch.inputs) {
+      const std::string base = BaseName(entry.path);
+      if (NamesCounter(base) || HoldsCounterToken(base)) return false;
+    }
+  }
+  return true;
+}
+
 int ChooseWorkerCount(const BatchContext& batch, int requested) {
   int count = requested > 0 ? requested : batch.settings.advanced.workerThreads;
   if (count <= 0) count = UsableProcessorCount();
-  if (CountersShapeOutput(batch)) count = 1;
+  if (CountersShapeOutput(batch) && !CountersNameOnly(batch)) count = 1;
   if (batch.inputs != nullptr && batch.inputs->size() < static_cast<std::size_t>(count)) {
     count = static_cast<int>(batch.inputs->size());
   }

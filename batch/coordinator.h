@@ -35,14 +35,19 @@ struct WorkerPoolOptions {
   std::function<void(std::size_t position, const std::string& path)> onStarted;
 };
 
-// The number of worker processes a batch runs with. Files whose names depend on the order
-// of successful conversions ("%n%" or "%rnd%" in the mask, in a text watermark or in an
-// input's own name, which the mask can bring in) are converted one at a time, so that each
-// file is numbered exactly as a sequential run numbers it.
+// The number of worker processes a batch runs with. Files whose output depends on the order
+// of successful conversions beyond their file name ("%n%" or "%rnd%" in a text watermark,
+// in a folder part of the mask, or in an input's own name, which the mask can bring in) are
+// converted one at a time, so that each file is numbered exactly as a sequential run numbers
+// it. Counters in the mask's file name alone are settled when each file is committed.
 int ChooseWorkerCount(const BatchContext& batch, int requested);
 
 // Whether the counters a file is converted with change its output.
 bool CountersShapeOutput(const BatchContext& batch);
+
+// Whether they change nothing but the last part of its output names, so that files may be
+// converted ahead and named when their turn comes.
+bool CountersNameOnly(const BatchContext& batch);
 
 // Same contract as ConvertWorker. When no worker process can be started at all, the files
 // are converted in this process instead, and the first report says so.

@@ -277,9 +277,10 @@ TEST(ConvertWorkerInProcesses, AFileThatCrashedAWorkerIsNeverConvertedHere) {
   EXPECT_EQ(run.final.resultCount, 2);
 }
 
-// Numbers in names depend on which earlier files succeeded, so such batches run one file at
-// a time; everything else may use every worker.
-TEST(ChooseWorkerCount, NumberedNamesRunOneFileAtATime) {
+// Numbers depend on which earlier files succeeded. In a file name they are settled when each
+// file is committed, so such batches use every worker; drawn into a picture, or naming a
+// folder the worker makes, they make the batch run one file at a time.
+TEST(ChooseWorkerCount, CountersBeyondTheFileNameRunOneFileAtATime) {
   struct Case {
     std::string mask;
     std::int8_t watermark;
@@ -288,8 +289,9 @@ TEST(ChooseWorkerCount, NumberedNamesRunOneFileAtATime) {
     int expected;
   };
   const Case cases[] = {
-      {"%filename%.%ext%", 0, "", "a.tif", 4},         {"IMG_%N%.%ext%", 0, "", "a.tif", 1},
-      {"%Rnd%_%filename%.%ext%", 0, "", "a.tif", 1},   {"%filename%.%ext%", 1, "copy %n%", "a.tif", 1},
+      {"%filename%.%ext%", 0, "", "a.tif", 4},         {"IMG_%N%.%ext%", 0, "", "a.tif", 4},
+      {"%Rnd%_%filename%.%ext%", 0, "", "a.tif", 4},   {"%filename%.%ext%", 1, "copy %n%", "a.tif", 1},
+      {"set%n%/%filename%.%ext%", 0, "", "a.tif", 1},  {"set/%n%.%ext%", 0, "", "a.tif", 4},
       {"%filename%.%ext%", 2, "copy %n%", "a.tif", 4},  // a picture watermark has no text
       {"%filename%.%ext%", 0, "", "a%RND%b.tif", 1},    // the mask brings the name in
   };

@@ -3,7 +3,9 @@
 // and a.tiff, or IMG_0001.tif from many camera folders with subfolders off) would otherwise
 // leave only the later one while the summary counts both. The later file takes the first
 // free number instead: "a (2).jpg", then "a (3).jpg"; pages keep their marker after it.
-// Files that were there before the batch are replaced as always.
+// Files that were there before the batch are replaced by default; the batch settings may
+// ask to keep them instead (the file counts as converted) or to write beside them under the
+// first free number, as for names this batch took.
 #pragma once
 
 #include <string>
@@ -24,7 +26,9 @@ class OutputCommit {
   std::string MoveIntoPlace(const std::string& inputPath, FileResult& result);
 
  private:
-  int FreeNumber(const FileResult& result) const;
+  int FreeNumber(const FileResult& result, bool besideExisting) const;
+  std::string MoveOverExisting(const std::string& inputPath, FileResult& result);
+  std::string MoveBesideExisting(const std::string& inputPath, FileResult& result, bool keepExisting);
 
   const BatchContext& batch_;
   std::unordered_set<std::string> written_;

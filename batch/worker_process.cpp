@@ -55,6 +55,8 @@ FileResult ConvertJob(const WorkerBatch& worker, const WorkerJob& job) {
   std::vector<StagedFile> staged;
   OutputStaging staging;
   staging.tag = job.tag;
+  // The coordinator writes the output file systems out once, when the batch ends.
+  staging.flushEachPage = false;
   staging.beforeWriting = [&](const std::string& folder) {
     if (announced.insert(folder).second) Send(EncodeFolderNotice({job.position, folder}));
   };

@@ -34,6 +34,23 @@ std::string PageSizeRefusal(const DeclaredPage& page, std::uint64_t limit) {
          " MiB decoded, more than the " + Megabytes(limit) + " MiB a page may take; not decoded";
 }
 
+int ReductionFactor(const DeclaredPage& page, std::uint64_t limit, const ResizeTarget& target) {
+  // A size in percent is taken of the page the resize receives, which a reduction shrinks.
+  if (!target.on || target.widthPercent || target.heightPercent || target.width <= 0 || target.height <= 0)
+    return 1;
+  if (page.width == 0 || page.height == 0 || DecodedPageBytes(page) <= limit) return 1;
+  // The shorter side must keep the longer of the two targets, since the page may be turned.
+  const auto wanted = static_cast<std::uint64_t>(std::max(target.width, target.height));
+  const std::uint64_t largest = std::min(page.width, page.height) / wanted;
+  for (std::uint64_t factor = 2; factor <= largest; ++factor) {
+    const DeclaredPage reduced{static_cast<std::uint32_t>((page.width + factor - 1) / factor),
+                               static_cast<std::uint32_t>((page.height + factor - 1) / factor),
+                               page.bitsPerPixel};
+    if (DecodedPageBytes(reduced) <= limit) return static_cast<int>(factor);
+  }
+  return 1;
+}
+
 DeclaredPage DeclaredPageOf(const TiffPageFacts& facts) {
   const auto bits = static_cast<std::uint32_t>(std::max(facts.bitsPerSample, 0)) *
                     static_cast<std::uint32_t>(std::max(facts.samplesPerPixel, 0));

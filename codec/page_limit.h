@@ -39,4 +39,22 @@ std::string PageSizeRefusal(const DeclaredPage& page, std::uint64_t limit);
 // What the tags of a TIFF page declare.
 DeclaredPage DeclaredPageOf(const TiffPageFacts& facts);
 
+// The size a resize will bring each page to, as far as the decoder needs to know it: a page
+// above the limit that the resize makes smaller anyway may be reduced while it is decoded,
+// strip by strip, instead of being refused. Sides in percent of the page are not reduced for:
+// they would be taken of the reduced page.
+struct ResizeTarget {
+  bool on = false;
+  std::int32_t width = 0;
+  bool widthPercent = false;
+  std::int32_t height = 0;
+  bool heightPercent = false;
+};
+
+// By how much a page above `limit` is reduced on each axis while decoded: the smallest
+// whole factor that makes it fit, so that the resize still has at least the pixels it asks
+// for on either side (whichever way the page is turned). 1 when the page fits, when there is
+// no resize in pixels, or when no factor serves both.
+int ReductionFactor(const DeclaredPage& page, std::uint64_t limit, const ResizeTarget& target);
+
 }  // namespace rastrel

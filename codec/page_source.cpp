@@ -10,8 +10,12 @@
 
 namespace rastrel {
 
-PageSource::PageSource(std::string path, bool libtiffOnly, std::uint64_t maxDecodedBytes)
-    : path_(std::move(path)), tiff_(path_), libtiffOnly_(libtiffOnly), maxDecodedBytes_(maxDecodedBytes) {
+PageSource::PageSource(std::string path, bool libtiffOnly, std::uint64_t maxDecodedBytes, ResizeTarget resize)
+    : path_(std::move(path)),
+      tiff_(path_),
+      libtiffOnly_(libtiffOnly),
+      maxDecodedBytes_(maxDecodedBytes),
+      resize_(resize) {
   if (libtiffOnly_) {
     pageCount_ = tiff_.PageCount();
     return;
@@ -62,9 +66,9 @@ Bitmap PageSource::OldJpegFallback(int index, const Bitmap& decoded, Diagnostics
   return image;
 }
 
-Bitmap PageSource::LoadWithLibtiff(int index, DiagnosticsCapture& diagnostics) {
+Bitmap PageSource::LoadWithLibtiff(int index, DiagnosticsCapture& diagnostics, int reduction) {
   std::vector<std::string> messages;
-  Bitmap image = DecodeTiffPage(path_, index, messages, TiffDecodeLimits{maxDecodedBytes_});
+  Bitmap image = DecodeTiffPage(path_, index, messages, TiffDecodeLimits{maxDecodedBytes_, reduction});
   for (const std::string& message : messages) {
     diagnostics.Add(message);
     if (loadError_.empty() && (message.starts_with("libtiff error") || message.starts_with(kIncompletePage)))
@@ -90,6 +94,15 @@ Bitmap PageSource::LoadUpright(int index, DiagnosticsCapture& diagnostics) {
     // Whatever the decoder, the page is allocated whole: its declared size decides first.
     if (const std::string refusal = PageSizeRefusal(DeclaredPageOf(facts), maxDecodedBytes_);
         !refusal.empty()) {
+      // The resize would throw most of it away: read it reduced, never whole.
+      if (const int factor = ReductionFactor(DeclaredPageOf(facts), maxDecodedBytes_, resize_); factor > 1) {
+        diagnostics.Add("page of " + std::to_string(facts.width) + " x " + std::to_string(facts.height) +
+                        " pixels is above the page limit; read reduced " + std::to_string(factor) +
+                        " times on each side for the resize");
+        Bitmap reduced = LoadWithLibtiff(index, diagnostics, factor);
+        sourceDepth_ = reduced ? facts.bitsPerSample * facts.samplesPerPixel : 0;
+        if (reduced) return ApplyOrientation(std::move(reduced), facts.orientation);
+      }
       diagnostics.Add(refusal);
       loadError_ = refusal;
       sourceDepth_ = 0;

@@ -19,8 +19,10 @@ class PageSource {
   // With `libtiffOnly`, FreeImage never touches the file: the careful second attempt at a
   // file whose first attempt ended its worker. A page whose declared size is above
   // `maxDecodedBytes` (engine/page_limit.h) is never decoded: Load refuses it.
+  // A page above the limit that `resize` makes smaller anyway is decoded reduced instead,
+  // where the libtiff decoder can read its samples row by row (codec/page_limit.h).
   explicit PageSource(std::string path, bool libtiffOnly = false,
-                      std::uint64_t maxDecodedBytes = kDefaultMaxDecodedPageBytes);
+                      std::uint64_t maxDecodedBytes = kDefaultMaxDecodedPageBytes, ResizeTarget resize = {});
 
   // 0 when the file is not an image FreeImage can open.
   int PageCount() const { return pageCount_; }
@@ -47,7 +49,7 @@ class PageSource {
   std::string SizeRefusal(int index);  // empty when the page may be decoded
   Bitmap LoadWithFreeImage(int index);
   Bitmap OldJpegFallback(int index, const Bitmap& decoded, DiagnosticsCapture& diagnostics);
-  Bitmap LoadWithLibtiff(int index, DiagnosticsCapture& diagnostics);
+  Bitmap LoadWithLibtiff(int index, DiagnosticsCapture& diagnostics, int reduction = 1);
   Bitmap LoadUpright(int index, DiagnosticsCapture& diagnostics);
 
   std::string path_;
@@ -60,6 +62,7 @@ class PageSource {
   bool hasAlpha_ = false;
   bool libtiffOnly_ = false;
   std::uint64_t maxDecodedBytes_ = kDefaultMaxDecodedPageBytes;
+  ResizeTarget resize_;
   std::optional<std::string> bytes_;  // the whole file, read once when a fallback needs it
 };
 

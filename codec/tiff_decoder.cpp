@@ -108,7 +108,9 @@ Bitmap DecodeTiffPage(const std::string& path, int pageIndex, std::vector<std::s
     diagnostics.push_back("TIFF page has no size");
     return {};
   }
-  const std::uint64_t decodedBytes = std::uint64_t{facts.width} * facts.height * 4;
+  const auto reduction = static_cast<std::uint64_t>(std::max(limits.reduction, 1));
+  const std::uint64_t decodedBytes =
+      ((facts.width + reduction - 1) / reduction) * ((facts.height + reduction - 1) / reduction) * 4;
   if (decodedBytes > limits.maxDecodedBytes) {
     diagnostics.push_back("TIFF page of " + std::to_string(facts.width) + " x " +
                           std::to_string(facts.height) + " pixels is larger than the decoder accepts (" +
@@ -137,8 +139,15 @@ Bitmap DecodeTiffPage(const std::string& path, int pageIndex, std::vector<std::s
     diagnostics.push_back("TIFF page holds complex numbers, not a picture");
     return {};
   }
-  Bitmap image = CanDecodeTiffSamples(facts) ? DecodeTiffSamples(tif.get(), facts, maxBlockBytes, diagnostics)
-                                             : DecodeThroughRgba(tif.get(), facts, diagnostics);
+  Bitmap image;
+  if (CanDecodeTiffSamples(facts)) {
+    image = DecodeTiffSamples(tif.get(), facts, maxBlockBytes, diagnostics, limits.reduction);
+  } else if (limits.reduction > 1) {
+    diagnostics.push_back("TIFF page of this kind cannot be reduced while it is decoded");
+    return {};
+  } else {
+    image = DecodeThroughRgba(tif.get(), facts, diagnostics);
+  }
   // RGB and grey keep the space they were stored in: its profile goes along to the JPEG
   // file. Inks and Lab have been turned into sRGB, and their profile no longer applies.
   if (image && facts.photometric != PHOTOMETRIC_SEPARATED && facts.photometric != PHOTOMETRIC_CIELAB &&

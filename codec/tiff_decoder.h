@@ -21,6 +21,9 @@ struct TiffDecodeLimits {
   // Largest decoded page accepted, counted at 4 bytes per pixel; a file declaring more is
   // refused before anything is allocated.
   std::uint64_t maxDecodedBytes = kDefaultMaxDecodedPageBytes;
+  // Above 1: every block of reduction x reduction pixels becomes one, their average, as
+  // the rows are decoded, so the whole page is never held; the limit applies to the result.
+  int reduction = 1;
 };
 
 // How a diagnostic begins when part of the page's data could not be decoded and was left

@@ -376,7 +376,62 @@ std::uint8_t Unpremultiplied(unsigned colour, unsigned alpha) {
   return static_cast<std::uint8_t>(std::min(255u, (colour * 255 + alpha / 2) / alpha));
 }
 
-void FillByLookup(TiffSampleRows& rows, const Plan& plan, const TiffPageFacts& facts, FIBITMAP* image,
+// Where decoded rows go: straight into the image's scan lines, or through a one-row buffer
+// into sums that become one reduced row per `factor` rows.
+class RowSink {
+ public:
+  RowSink(FIBITMAP* image, const TiffPageFacts& facts, unsigned bytesPerPixel, int factor)
+      : image_(image),
+        width_(facts.width),
+        height_(facts.height),
+        bytesPerPixel_(bytesPerPixel),
+        factor_(static_cast<std::uint32_t>(std::max(factor, 1))) {
+    if (factor_ > 1) {
+      row_.resize(std::size_t{width_} * bytesPerPixel_);
+      sums_.assign(std::size_t{ReducedWidth()} * bytesPerPixel_, 0);
+    }
+  }
+
+  BYTE* Line(std::uint32_t y) {
+    if (factor_ == 1) return FreeImage_GetScanLine(image_, static_cast<int>(height_ - 1 - y));
+    return row_.data();
+  }
+
+  void Done(std::uint32_t y) {
+    if (factor_ == 1) return;
+    for (std::uint32_t x = 0; x < width_; ++x) {
+      const std::size_t to = std::size_t{x / factor_} * bytesPerPixel_;
+      const std::size_t from = std::size_t{x} * bytesPerPixel_;
+      for (unsigned c = 0; c < bytesPerPixel_; ++c) sums_[to + c] += row_[from + c];
+    }
+    if ((y + 1) % factor_ != 0 && y + 1 != height_) return;
+    const std::uint32_t rows = y % factor_ + 1;
+    const std::uint32_t reducedHeight = (height_ + factor_ - 1) / factor_;
+    BYTE* line = FreeImage_GetScanLine(image_, static_cast<int>(reducedHeight - 1 - y / factor_));
+    for (std::uint32_t rx = 0; rx < ReducedWidth(); ++rx) {
+      const std::uint64_t columns = std::min(factor_, width_ - rx * factor_);
+      const std::uint64_t count = columns * rows;
+      for (unsigned c = 0; c < bytesPerPixel_; ++c) {
+        std::uint64_t& sum = sums_[std::size_t{rx} * bytesPerPixel_ + c];
+        line[std::size_t{rx} * bytesPerPixel_ + c] = static_cast<BYTE>((sum + count / 2) / count);
+        sum = 0;
+      }
+    }
+  }
+
+ private:
+  std::uint32_t ReducedWidth() const { return (width_ + factor_ - 1) / factor_; }
+
+  FIBITMAP* image_;
+  std::uint32_t width_;
+  std::uint32_t height_;
+  unsigned bytesPerPixel_;
+  std::uint32_t factor_;
+  std::vector<BYTE> row_;
+  std::vector<std::uint64_t> sums_;
+};
+
+void FillByLookup(TiffSampleRows& rows, const Plan& plan, const TiffPageFacts& facts, RowSink& sink,
                   unsigned bytesPerPixel) {
   const std::size_t entries = std::size_t{1} << facts.bitsPerSample;
   std::vector<std::uint8_t> level(entries), colour(entries);
@@ -393,7 +448,7 @@ void FillByLookup(TiffSampleRows& rows, const Plan& plan, const TiffPageFacts& f
   std::vector<std::uint32_t> row;
   for (std::uint32_t y = 0; y < facts.height; ++y) {
     rows.ReadRawRow(y, row);
-    BYTE* line = FreeImage_GetScanLine(image, static_cast<int>(facts.height - 1 - y));
+    BYTE* line = sink.Line(y);
     const std::uint32_t* px = row.data();
     for (std::uint32_t x = 0; x < facts.width; ++x, px += spp) {
       if (bytesPerPixel == 1) {
@@ -419,17 +474,18 @@ void FillByLookup(TiffSampleRows& rows, const Plan& plan, const TiffPageFacts& f
       p[FI_RGBA_GREEN] = static_cast<BYTE>(g);
       p[FI_RGBA_BLUE] = static_cast<BYTE>(b);
     }
+    sink.Done(y);
   }
 }
 
-void FillByConversion(TiffSampleRows& rows, const Plan& plan, const TiffPageFacts& facts, FIBITMAP* image,
+void FillByConversion(TiffSampleRows& rows, const Plan& plan, const TiffPageFacts& facts, RowSink& sink,
                       unsigned bytesPerPixel) {
   const auto spp = static_cast<std::size_t>(facts.samplesPerPixel);
   const bool grey = bytesPerPixel == 1;
   std::vector<double> row;
   for (std::uint32_t y = 0; y < facts.height; ++y) {
     rows.ReadRow(y, row);
-    BYTE* line = FreeImage_GetScanLine(image, static_cast<int>(facts.height - 1 - y));
+    BYTE* line = sink.Line(y);
     for (std::uint32_t x = 0; x < facts.width; ++x) {
       Triple rgb{};
       double alpha = 1.0;
@@ -444,6 +500,7 @@ void FillByConversion(TiffSampleRows& rows, const Plan& plan, const TiffPageFact
       p[FI_RGBA_BLUE] = ToByte(rgb[2]);
       if (bytesPerPixel == 4) p[FI_RGBA_ALPHA] = ToByte(alpha);
     }
+    sink.Done(y);
   }
 }
 
@@ -475,7 +532,7 @@ bool CanDecodeTiffSamples(const TiffPageFacts& facts) {
 }
 
 Bitmap DecodeTiffSamples(TIFF* tif, const TiffPageFacts& stored, std::uint64_t maxBlockBytes,
-                         std::vector<std::string>& diagnostics) {
+                         std::vector<std::string>& diagnostics, int reduction) {
   const TiffPageFacts facts = AsShown(stored);
   Plan plan;
   if (!ModelFor(facts, plan.model, plan.colourChannels) || facts.ColourChannels() < plan.colourChannels) {
@@ -549,7 +606,9 @@ Bitmap DecodeTiffSamples(TIFF* tif, const TiffPageFacts& stored, std::uint64_t m
   if (!rows.ok()) return {};
   const bool grey = IsGreyOutput(plan.model) && plan.alphaChannel < 0;
   const unsigned bpp = grey ? 8 : plan.alphaChannel >= 0 ? 32 : 24;
-  Bitmap image(FreeImage_Allocate(static_cast<int>(facts.width), static_cast<int>(facts.height),
+  const auto factor = static_cast<std::uint32_t>(std::max(reduction, 1));
+  Bitmap image(FreeImage_Allocate(static_cast<int>((facts.width + factor - 1) / factor),
+                                  static_cast<int>((facts.height + factor - 1) / factor),
                                   static_cast<int>(bpp), FI_RGBA_RED_MASK, FI_RGBA_GREEN_MASK,
                                   FI_RGBA_BLUE_MASK));
   if (!image) {
@@ -566,10 +625,11 @@ Bitmap DecodeTiffSamples(TIFF* tif, const TiffPageFacts& stored, std::uint64_t m
   }
 
   const unsigned bytesPerPixel = bpp / 8;
+  RowSink sink(image.get(), facts, bytesPerPixel, reduction);
   if (UsesLookup(plan, facts)) {
-    FillByLookup(rows, plan, facts, image.get(), bytesPerPixel);
+    FillByLookup(rows, plan, facts, sink, bytesPerPixel);
   } else {
-    FillByConversion(rows, plan, facts, image.get(), bytesPerPixel);
+    FillByConversion(rows, plan, facts, sink, bytesPerPixel);
   }
   if (rows.failedBlocks() > 0) {
     diagnostics.push_back(std::string(kIncompletePage) + std::to_string(rows.failedBlocks()) + " of " +

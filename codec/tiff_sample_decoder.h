@@ -17,8 +17,9 @@ namespace rastrel {
 bool CanDecodeTiffSamples(const TiffPageFacts& facts);
 
 // Decodes the current directory of `tif`. `maxBlockBytes` caps the buffer of one decoded
-// strip or tile row per plane.
+// strip or tile row per plane. A `reduction` above 1 averages each block of that many
+// pixels on a side into one while the rows are read (the last blocks may be smaller).
 Bitmap DecodeTiffSamples(TIFF* tif, const TiffPageFacts& facts, std::uint64_t maxBlockBytes,
-                         std::vector<std::string>& diagnostics);
+                         std::vector<std::string>& diagnostics, int reduction = 1);
 
 }  // namespace rastrel

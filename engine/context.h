@@ -36,6 +36,9 @@ struct OutputStaging {
   std::function<void(const std::string& folder)> beforeWriting;
   // Called once a page's bytes are complete under `staged.temporaryPath`.
   std::function<void(const StagedFile& staged)> staged;
+  // False when whoever moves the pages into place writes the file system out once at the
+  // end of the batch (batch/coordinator.h): a wait for the disk per page is then wasted.
+  bool flushEachPage = true;
 };
 
 struct BatchContext {

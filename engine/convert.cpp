@@ -159,8 +159,15 @@ bool ConvertPages(ConversionContext& context, DiagnosticsCapture& diagnostics) {
     diagnostics.Add(context.reason);
     return false;
   }
+  const TransformSettings& transform = context.batch.settings.transform;
+  ResizeTarget resize;
+  resize.on = transform.doImageResize != 0;
+  resize.width = transform.imageWidth;
+  resize.widthPercent = CodeAs<SizeUnit>(transform.imageWidthUnit) == SizeUnit::Percent;
+  resize.height = transform.imageHeight;
+  resize.heightPercent = CodeAs<SizeUnit>(transform.imageHeightUnit) == SizeUnit::Percent;
   PageSource source(context.currentInputPath, context.batch.libtiffOnly,
-                    MaxDecodedPageBytes(context.batch.settings));
+                    MaxDecodedPageBytes(context.batch.settings), resize);
   const int pageCount = source.PageCount();
   if (pageCount == 0) {
     context.reason = UnreadableFileReason(context.currentInputPath, diagnostics);

@@ -22,39 +22,86 @@ using ValueOf = std::string (*)(const ConversionContext&, const LocalDateTime&);
 struct Placeholder {
   std::string_view name;
   ValueOf value;
+  std::string_view doc;  // what it gives, for the manual
 };
 
 std::string Base(const ConversionContext& c) { return BaseName(c.currentInputPath); }
+
+// Five characters, as the values they stand for, made of bytes no mask or name holds.
+constexpr std::string_view kCounterToken = "\x01\x02n\x02\x01";
+constexpr std::string_view kRandomToken = "\x01\x02r\x02\x01";
+
+std::string CounterField(int value, std::string_view token) {
+  return value == kDeferredCounter ? std::string(token) : FiveCharacterField(value);
+}
+
+void ReplaceAll(std::string& text, std::string_view token, const std::string& value) {
+  for (std::size_t at = text.find(token); at != std::string::npos; at = text.find(token, at + value.size())) {
+    text.replace(at, token.size(), value);
+  }
+}
 const std::string& Extension(const ConversionContext& c) { return c.batch.target.extension; }
 
 // In the order in which a mask is expanded: values inserted by an earlier placeholder are
 // searched by the later ones.
 const std::array<Placeholder, 19> kPlaceholders{{
-    {"%filename%", [](const ConversionContext& c, const LocalDateTime&) { return Base(c); }},
-    {"%filename[u]%", [](const ConversionContext& c, const LocalDateTime&) { return ToUpperText(Base(c)); }},
-    {"%filename[l]%", [](const ConversionContext& c, const LocalDateTime&) { return ToLowerText(Base(c)); }},
-    {"%filename[t]%", [](const ConversionContext& c, const LocalDateTime&) { return ToTitleText(Base(c)); }},
-    {"%ext%", [](const ConversionContext& c, const LocalDateTime&) { return Extension(c); }},
-    {"%ext[u]%", [](const ConversionContext& c, const LocalDateTime&) { return ToUpperText(Extension(c)); }},
-    {"%ext[t]%", [](const ConversionContext& c, const LocalDateTime&) { return ToTitleText(Extension(c)); }},
-    {"%yyyy%", [](const ConversionContext&, const LocalDateTime& now) { return std::to_string(now.year); }},
-    {"%mm%", [](const ConversionContext&, const LocalDateTime& now) { return TwoDigits(now.month); }},
-    {"%dd%", [](const ConversionContext&, const LocalDateTime& now) { return TwoDigits(now.day); }},
-    {"%hh%", [](const ConversionContext&, const LocalDateTime& now) { return TwoDigits(now.hour); }},
-    {"%ii%", [](const ConversionContext&, const LocalDateTime& now) { return TwoDigits(now.minute); }},
-    {"%ss%", [](const ConversionContext&, const LocalDateTime& now) { return TwoDigits(now.second); }},
-    {"%bpp%", [](const ConversionContext& c, const LocalDateTime&) { return std::to_string(c.page.depth); }},
-    {"%width%",
-     [](const ConversionContext& c, const LocalDateTime&) { return std::to_string(c.page.width); }},
+    {"%filename%", [](const ConversionContext& c, const LocalDateTime&) { return Base(c); },
+     "the input file's name without its extension"},
+    {"%filename[u]%", [](const ConversionContext& c, const LocalDateTime&) { return ToUpperText(Base(c)); },
+     "the same in upper case"},
+    {"%filename[l]%", [](const ConversionContext& c, const LocalDateTime&) { return ToLowerText(Base(c)); },
+     "the same in lower case"},
+    {"%filename[t]%", [](const ConversionContext& c, const LocalDateTime&) { return ToTitleText(Base(c)); },
+     "the same in title case"},
+    {"%ext%", [](const ConversionContext& c, const LocalDateTime&) { return Extension(c); },
+     "the output extension (jpg)"},
+    {"%ext[u]%", [](const ConversionContext& c, const LocalDateTime&) { return ToUpperText(Extension(c)); },
+     "the same in upper case"},
+    {"%ext[t]%", [](const ConversionContext& c, const LocalDateTime&) { return ToTitleText(Extension(c)); },
+     "the same in title case"},
+    {"%yyyy%", [](const ConversionContext&, const LocalDateTime& now) { return std::to_string(now.year); },
+     "the year of the batch's clock"},
+    {"%mm%", [](const ConversionContext&, const LocalDateTime& now) { return TwoDigits(now.month); },
+     "its month, two digits"},
+    {"%dd%", [](const ConversionContext&, const LocalDateTime& now) { return TwoDigits(now.day); },
+     "its day, two digits"},
+    {"%hh%", [](const ConversionContext&, const LocalDateTime& now) { return TwoDigits(now.hour); },
+     "its hour, two digits"},
+    {"%ii%", [](const ConversionContext&, const LocalDateTime& now) { return TwoDigits(now.minute); },
+     "its minute, two digits"},
+    {"%ss%", [](const ConversionContext&, const LocalDateTime& now) { return TwoDigits(now.second); },
+     "its second, two digits"},
+    {"%bpp%", [](const ConversionContext& c, const LocalDateTime&) { return std::to_string(c.page.depth); },
+     "the page's bits per pixel as written"},
+    {"%width%", [](const ConversionContext& c, const LocalDateTime&) { return std::to_string(c.page.width); },
+     "the page's width as written, in pixels"},
     {"%height%",
-     [](const ConversionContext& c, const LocalDateTime&) { return std::to_string(c.page.height); }},
+     [](const ConversionContext& c, const LocalDateTime&) { return std::to_string(c.page.height); },
+     "the page's height as written, in pixels"},
     {"%frame%",
-     [](const ConversionContext& c, const LocalDateTime&) { return std::to_string(c.page.number); }},
-    {"%rnd%", [](const ConversionContext& c,
-                 const LocalDateTime&) { return FiveCharacterField(c.counters.randomNumber); }},
-    {"%n%", [](const ConversionContext& c,
-               const LocalDateTime&) { return FiveCharacterField(c.counters.fileCounter); }},
+     [](const ConversionContext& c, const LocalDateTime&) { return std::to_string(c.page.number); },
+     "the page number in its file, from 1"},
+    {"%rnd%",
+     [](const ConversionContext& c, const LocalDateTime&) {
+       return CounterField(c.counters.randomNumber, kRandomToken);
+     },
+     "a random number, five characters, renewed after each converted file"},
+    {"%n%",
+     [](const ConversionContext& c, const LocalDateTime&) {
+       return CounterField(c.counters.fileCounter, kCounterToken);
+     },
+     "the file counter, five characters, from 1, advanced after each converted file"},
 }};
+
+}  // namespace
+
+std::vector<PlaceholderDoc> PlaceholderDocs() {
+  std::vector<PlaceholderDoc> docs;
+  for (const Placeholder& p : kPlaceholders) docs.push_back({p.name, p.doc});
+  return docs;
+}
+
+namespace {
 
 const Placeholder* FindPlaceholder(std::string_view name) {
   for (const Placeholder& p : kPlaceholders) {
@@ -77,6 +124,14 @@ std::string FiveCharacterField(std::int64_t number) {
   if (digits.size() >= 5) return digits.substr(0, 5);
   return std::string(5 - digits.size(), '0') + digits;
 }
+
+std::string SettleCounters(std::string text, const FileCounters& counters) {
+  ReplaceAll(text, kCounterToken, FiveCharacterField(counters.fileCounter));
+  ReplaceAll(text, kRandomToken, FiveCharacterField(counters.randomNumber));
+  return text;
+}
+
+bool HoldsCounterToken(std::string_view text) { return text.find('\x01') != std::string_view::npos; }
 
 LocalDateTime ReadClock(const BatchContext& batch) { return batch.clock ? batch.clock() : LocalNow(); }
 

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/context.h"
 #include "platform/clock.h"
@@ -30,6 +31,22 @@ std::string ExpandPlaceholder(const std::string& text, std::string_view placehol
 // text expanded placeholder by placeholder shows one moment.
 std::string ExpandPlaceholder(const std::string& text, std::string_view placeholder,
                               const ConversionContext& context, const LocalDateTime& now);
+
+// Every placeholder of masks and watermark texts with what it gives, in expansion order.
+struct PlaceholderDoc {
+  std::string_view name;
+  std::string_view doc;
+};
+std::vector<PlaceholderDoc> PlaceholderDocs();
+
+// A file converted before the counters it will be named with are known: "%n%" and "%rnd%"
+// with this value expand to a five-character token that no name contains, settled by
+// SettleCounters when the file's turn comes. Only for counters in a file name's last part,
+// which gives nothing but a name; a folder or a watermark drawn from them cannot wait.
+inline constexpr int kDeferredCounter = -2147483647 - 1;
+std::string SettleCounters(std::string text, const FileCounters& counters);
+// Whether `text` could be taken for a token: then nothing may be deferred.
+bool HoldsCounterToken(std::string_view text);
 
 // The batch's clock: the local date and time now, read once per expanded text.
 LocalDateTime ReadClock(const BatchContext& batch);

@@ -1,6 +1,7 @@
 #include "engine/overlay_stages.h"
 
 #include "engine/overlay_functions.h"
+#include "platform/filesystem.h"
 #include "platform/paths.h"
 #include "settings/setting_codes.h"
 
@@ -28,7 +29,12 @@ std::unique_ptr<OverlayStages> OverlayStages::Load(const Settings& settings, std
       error = "the drawing module cannot be found: the program's own folder is unknown";
       return nullptr;
     }
-    const std::string path = folder + kOverlayModuleFile;
+    // Beside the program in the build tree; where the installation puts it, relative to the
+    // program, once installed (so an installed copy works wherever its prefix is).
+    std::string path = folder + kOverlayModuleFile;
+#ifdef RASTREL_MODULE_FROM_PROGRAM
+    if (FileSize(path) <= 0) path = folder + RASTREL_MODULE_FROM_PROGRAM + kOverlayModuleFile;
+#endif
     // Kept loaded to the end: the drawing libraries it brings cannot be unloaded safely.
     stages->module_ = SharedModule(path, SharedModule::Unload::Never);
     if (!stages->module_.loaded()) {

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <limits>
 
+#include "codec/bitmap.h"
 #include "codec/encoding.h"
 #include "codec/old_jpeg.h"
 #include "engine/convert.h"
@@ -84,6 +85,52 @@ TEST(PageLimit, APageAboveTheBatchLimitFailsAloneWithItsReason) {
   b.settings.advanced.maxPageMegabytes = 2;
   EXPECT_TRUE(b.Convert(path).converted);
   EXPECT_EQ(b.OutputCount(), 1u);
+}
+
+TEST(PageLimit, AResizeInPixelsLetsAPageAboveTheLimitBeReadReduced) {
+  const ResizeTarget to2000{true, 2000, false, 2000, false};
+  const struct {
+    DeclaredPage page;
+    std::uint64_t limit;
+    ResizeTarget target;
+    int factor;
+  } cases[] = {
+      {{20000, 20000, 24}, kDefaultMaxDecodedPageBytes, to2000, 2},  // 1526 MiB, then 381
+      {{20000, 20000, 24}, 64 * kMiB, to2000, 5},                    // the smallest factor that fits
+      {{16384, 16384, 24}, kDefaultMaxDecodedPageBytes, to2000, 1},  // fits as it is
+      {{20000, 20000, 24}, kDefaultMaxDecodedPageBytes, {}, 1},      // no resize
+      {{20000, 3000, 24}, 16 * kMiB, to2000, 1},                     // the short side has no room
+      {{20000, 20000, 24}, kDefaultMaxDecodedPageBytes, {true, 50, true, 50, true}, 1},  // percent
+      {{20000, 20000, 24}, kMiB, to2000, 1},  // even the largest factor leaves too much
+      {{20000, 20000, 24}, kDefaultMaxDecodedPageBytes, {true, 0, false, 2000, false}, 1},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(ReductionFactor(c.page, c.limit, c.target), c.factor)
+        << c.page.width << " x " << c.page.height << " under " << (c.limit >> 20) << " MiB";
+  }
+}
+
+// The page is read strip by strip into averages of factor x factor pixels; the resize then
+// brings it to the size asked for, and the picture is the page's.
+TEST(PageLimit, APageReadReducedIsResizedToWhatWasAsked) {
+  Batch b;
+  const std::string path = b.temp.path() + "big.tif";
+  ASSERT_TRUE(
+      fixtures::WriteTiff(path, fixtures::PageSpec{fixtures::PageKind::Rgb24Lzw, 1000, 800}));  // 3 MiB
+  b.settings.advanced.maxPageMegabytes = 1;
+  b.settings.transform.doImageResize = 1;
+  b.settings.transform.imageWidth = 100;
+  b.settings.transform.imageHeight = 80;
+  const FileResult result = b.Convert(path);
+  ASSERT_TRUE(result.converted) << ::testing::PrintToString(result.diagnostics);
+  EXPECT_TRUE(Mentions(result.diagnostics, "read reduced 2 times on each side"))
+      << ::testing::PrintToString(result.diagnostics);
+  ASSERT_EQ(result.writtenPaths.size(), 1u);
+  const Bitmap written(FreeImage_Load(FIF_JPEG, result.writtenPaths[0].c_str(), 0));
+  ASSERT_TRUE(written);
+  EXPECT_EQ(written.width(), 100u);
+  EXPECT_EQ(written.height(), 80u);
+  EXPECT_LE(fixtures::PatternDifference(written.get(), fixtures::PageKind::Rgb24Lzw, 0), 12);
 }
 
 // A header that declares 100000 x 100000 pixels on the first of two pages: that page is

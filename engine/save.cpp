@@ -22,7 +22,8 @@ SaveOutcome StagePage(const PageDestination& destination, std::string_view bytes
     const std::size_t slash = path.rfind('/');
     staging.beforeWriting(slash == std::string::npos ? std::string() : path.substr(0, slash + 1));
   }
-  std::optional<std::string> temporary = WriteTemporaryFileBeside(path, bytes, staging.tag, systemError);
+  std::optional<std::string> temporary =
+      WriteTemporaryFileBeside(path, bytes, staging.tag, systemError, staging.flushEachPage);
   if (!temporary) return SaveOutcome::WriteFailed;
   if (staging.staged)
     staging.staged(StagedFile{std::move(*temporary), path, destination.unmarkedPath, destination.markerPage});

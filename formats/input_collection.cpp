@@ -167,6 +167,10 @@ bool AddFile(InputCollection& collection, const std::string& path, bool byConten
   }
   // Read only now that it is known to hold something: opening a pipe would wait for a writer.
   if (sniff && !StartsLikeTiff(path)) return false;
+  if (collection.oncePerFile) {
+    const std::optional<FileIdentity> identity = IdentifyFile(path);
+    if (identity && !collection.addedFiles.insert(*identity).second) return false;
+  }
   collection.inputs.Add(path, RelativeSubfolder(path, collection.inputFolder));
   if (collection.onAdded) collection.onAdded(path, collection.inputFolder);
   return true;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <functional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -11,6 +12,7 @@
 
 #include "formats/batch_status.h"
 #include "formats/input_map.h"
+#include "platform/file_identity.h"
 
 namespace rastrel {
 
@@ -36,6 +38,11 @@ struct InputCollection {
   std::string inputFolder;            // root of the last folder import, ends in '/', or empty
   AddedFileHook onAdded;              // empty on the console
   std::vector<SkippedInput> skipped;  // in the order they were met
+  // When set, a file already added under another spelling of its path (a list's relative
+  // line for a file named absolutely, a "./") is not added again. A batch of several
+  // inputs asks for it, where one file is easily named twice.
+  bool oncePerFile = false;
+  std::set<FileIdentity> addedFiles;  // oncePerFile only
 };
 
 // True when the file was added: it is not empty, its extension is accepted and it is not

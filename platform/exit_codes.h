@@ -19,4 +19,30 @@ enum class ExitCode : int {
 
 constexpr int ExitCodeValue(ExitCode code) { return static_cast<int>(code); }
 
+inline constexpr ExitCode kExitCodes[] = {ExitCode::Success,     ExitCode::Incomplete, ExitCode::Invalid,
+                                          ExitCode::CannotStart, ExitCode::HangUp,     ExitCode::Interrupted,
+                                          ExitCode::Terminated};
+
+// What each code tells a calling script, for the manual.
+constexpr const char* ExitCodeMeaning(ExitCode code) {
+  switch (code) {
+    case ExitCode::Success:
+      return "success: help, version, or a batch in which every collected file was converted";
+    case ExitCode::Incomplete:
+      return "a batch that converted fewer files than it was asked to, or collected none";
+    case ExitCode::Invalid:
+      return "a command-line or validation error (an \"Error: \" line)";
+    case ExitCode::CannotStart:
+      return "the work could not start: another copy is running, or the window interface is not available";
+    case ExitCode::HangUp:
+      return "ended at once by SIGHUP (the terminal went away)";
+    case ExitCode::Interrupted:
+      return "stopped by Ctrl+C (SIGINT): the files in hand were finished, the rest not converted; a second "
+             "Ctrl+C ends at once";
+    case ExitCode::Terminated:
+      return "ended at once by SIGTERM";
+  }
+  return "";
+}
+
 }  // namespace rastrel

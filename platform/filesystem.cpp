@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstring>
 #include <random>
+#include <set>
 
 #include "platform/pipe.h"
 #include "platform/temporary_files.h"
@@ -157,7 +158,8 @@ mode_t ProcessUmask() {
 // The complete, flushed bytes under a temporary name, remembered as debris to remove if
 // the process is ended before the caller is done with it.
 std::optional<std::string> WriteTrackedTemporaryFile(const std::string& path, std::string_view bytes,
-                                                     std::string_view tag, std::string* error) {
+                                                     std::string_view tag, std::string* error,
+                                                     bool flush = true) {
   // The temporary name starts with ".~" so that a folder walk never mistakes it for an input,
   // and names its owner so that a later batch can remove it if the owner dies first.
   std::string temp = FolderOf(path) + std::string(kTemporaryFilePrefix) + CurrentTemporaryOwnerText() + '-';
@@ -170,7 +172,7 @@ std::optional<std::string> WriteTrackedTemporaryFile(const std::string& path, st
   }
   // mkostemp creates 0600; give the file the mode an ordinary create would have.
   const bool ok = WriteAllBytes(fd.get(), bytes) && ::fchmod(fd.get(), 0666 & ~ProcessUmask()) == 0 &&
-                  ::fsync(fd.get()) == 0;
+                  (!flush || ::fsync(fd.get()) == 0);
   int failure = ok ? 0 : errno;
   const bool closed = ::close(fd.release()) == 0;
   if (failure == 0 && !closed) failure = errno;
@@ -186,8 +188,8 @@ std::optional<std::string> WriteTrackedTemporaryFile(const std::string& path, st
 }  // namespace
 
 std::optional<std::string> WriteTemporaryFileBeside(const std::string& path, std::string_view bytes,
-                                                    std::string_view tag, std::string* error) {
-  std::optional<std::string> temp = WriteTrackedTemporaryFile(path, bytes, tag, error);
+                                                    std::string_view tag, std::string* error, bool flush) {
+  std::optional<std::string> temp = WriteTrackedTemporaryFile(path, bytes, tag, error, flush);
   // Handed over complete: whoever moves it into place answers for it from now on.
   if (temp) ForgetTrackedTemporaryFile(*temp);
   return temp;
@@ -213,6 +215,41 @@ bool MoveTemporaryFileInPlace(const std::string& temp, const std::string& path, 
   }
   ForgetTrackedTemporaryFile(temp);
   return moved;
+}
+
+bool SyncFileSystemsOf(const std::vector<std::string>& folders, std::string* error) {
+  std::set<dev_t> synced;
+  bool ok = true;
+  for (const std::string& folder : folders) {
+    struct stat st {};
+    if (::stat(folder.c_str(), &st) != 0 || !synced.insert(st.st_dev).second) continue;
+    const UniqueFd fd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!fd || ::syncfs(fd.get()) != 0) {
+      if (ok) SetError(error, errno);
+      ok = false;
+    }
+  }
+  return ok;
+}
+
+MoveOutcome MoveTemporaryFileBesideExisting(const std::string& temp, const std::string& path,
+                                            std::string* error) {
+  // One step, so that a file appearing between a look and the move is never replaced.
+  int result = ::renameat2(AT_FDCWD, temp.c_str(), AT_FDCWD, path.c_str(), RENAME_NOREPLACE);
+  if (result != 0 && (errno == EINVAL || errno == ENOSYS)) {
+    // A file system without that rename: a hard link fails the same way on an existing name.
+    result = ::link(temp.c_str(), path.c_str());
+    if (result == 0) ::unlink(temp.c_str());
+  }
+  if (result == 0) {
+    ForgetTrackedTemporaryFile(temp);
+    return MoveOutcome::Moved;
+  }
+  if (errno == EEXIST) return MoveOutcome::Exists;
+  SetError(error, errno);
+  ::unlink(temp.c_str());
+  ForgetTrackedTemporaryFile(temp);
+  return MoveOutcome::Failed;
 }
 
 bool RemoveFile(const std::string& path) { return ::unlink(path.c_str()) == 0 || errno == ENOENT; }

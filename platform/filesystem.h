@@ -62,14 +62,27 @@ bool WriteFileAtomically(const std::string& path, std::string_view bytes, std::s
 inline constexpr std::string_view kTemporaryFilePrefix = ".~rastrel-";
 
 // The first half of an atomic write, for a writer whose file is moved into place by someone
-// else: the complete, flushed bytes under kTemporaryFilePrefix + owner + "-" + tag + "-" + a
-// unique part (owner: platform/temporary_owner.h), in the folder of `path`. Returns the temporary path; on
-// failure nothing is left behind.
+// else: the complete bytes (flushed to the disk unless `flush` is false) under kTemporaryFilePrefix + owner +
+// "-" + tag + "-" + a unique part (owner: platform/temporary_owner.h), in the folder of `path`. Returns the
+// temporary path; on failure nothing is left behind.
 std::optional<std::string> WriteTemporaryFileBeside(const std::string& path, std::string_view bytes,
-                                                    std::string_view tag, std::string* error = nullptr);
+                                                    std::string_view tag, std::string* error = nullptr,
+                                                    bool flush = true);
 // The second half: renames `temp` over `path`; on failure the temporary file is removed.
 // Either way a tracked temporary file (platform/temporary_files.h) is forgotten.
 bool MoveTemporaryFileInPlace(const std::string& temp, const std::string& path, std::string* error = nullptr);
+
+// Writes out everything cached for the file systems that hold `folders`, each file system
+// once: a batch that did not flush each file (`flush` false above) makes all of its outputs
+// durable in one step at its end, instead of waiting for the disk once per file.
+bool SyncFileSystemsOf(const std::vector<std::string>& folders, std::string* error = nullptr);
+
+enum class MoveOutcome { Moved, Exists, Failed };
+// The same, but never over an existing file: when `path` exists (or appears meanwhile) the
+// answer is Exists and `temp` stays where it is, for the caller to try another name or
+// remove. On Failed the temporary file is removed.
+MoveOutcome MoveTemporaryFileBesideExisting(const std::string& temp, const std::string& path,
+                                            std::string* error = nullptr);
 // True when nothing is left at `path`.
 bool RemoveFile(const std::string& path);
 // Removes the temporary files that writes with `tag`, under this process's owner, left in

@@ -7,5 +7,6 @@ packages=(
   libcairo2-dev libpango1.0-dev libfontconfig-dev fonts-liberation fonts-dejavu-core
   libgtest-dev libgmock-dev
   libtiff-tools imagemagick
+  groff man-db bash-completion
 )
 "$(dirname "$0")/install-packages.sh" "${packages[@]}"

@@ -1,5 +1,7 @@
 #include "settings/image_options.h"
 
+#include <algorithm>
+#include <optional>
 #include <string>
 
 #include "settings/vocabulary.h"
@@ -19,7 +21,24 @@ ImageOption OptionOf(const SettingRow& row) {
   option.switchValue = row.switchValue;
   option.stage = row.stage.flag;
   option.stageValue = row.stage.value;
+  option.doc = row.doc;
+  option.batchOption = row.batchOption;
   return option;
+}
+
+std::string Quoted(std::string_view value) {
+  std::string quoted;
+  quoted.reserve(value.size() + 2);
+  quoted.push_back('"');
+  quoted.append(value);
+  quoted.push_back('"');
+  return quoted;
+}
+
+std::string KeywordProblem(const ImageOption& option, std::string_view value, int code) {
+  const std::string used = CodeToKeyword(option.keywordList, code);
+  return LowerOptionName(option.name) + ": " + Quoted(value) + " is not one of its keywords; using " + used +
+         " (accepted: " + KeywordNames(option.keywordList) + ")";
 }
 
 // Stores an already converted number in the width of the field that receives it.
@@ -46,12 +65,28 @@ std::vector<ImageOption> ImageOptionsOf(SettingTable table) {
   for (const SettingRow& row : table) {
     if (!row.option.empty()) options.push_back(OptionOf(row));
   }
+  std::stable_partition(options.begin(), options.end(), [](const ImageOption& o) { return !o.batchOption; });
+  return options;
+}
+
+std::span<const ImageOption> SettingOptions() {
+  static const std::vector<ImageOption> options = ImageOptionsOf(ProductSettingTable());
   return options;
 }
 
 std::span<const ImageOption> ImageOptions() {
-  static const std::vector<ImageOption> options = ImageOptionsOf(ProductSettingTable());
-  return options;
+  const std::span<const ImageOption> all = SettingOptions();
+  const auto firstBatch =
+      std::find_if(all.begin(), all.end(), [](const ImageOption& o) { return o.batchOption; });
+  return all.first(static_cast<std::size_t>(firstBatch - all.begin()));
+}
+
+std::string LowerOptionName(std::string_view upperName) {
+  std::string lower(upperName);
+  for (char& c : lower) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  }
+  return lower;
 }
 
 const ImageOption* FindImageOption(std::string_view upperName, std::span<const ImageOption> options) {
@@ -78,19 +113,58 @@ bool ImageOptionTakesText(const ImageOption& option) {
 
 bool ImageOptionIsSwitch(const ImageOption& option) { return option.kind == K::Switch; }
 
-void ApplyImageOption(const ImageOption& option, std::string_view value, Settings& settings,
-                      OptionSource source) {
+std::string ApplyImageOption(const ImageOption& option, std::string_view value, Settings& settings,
+                             OptionSource source) {
   if (option.stage.get != nullptr) option.stage.get(settings) = option.stageValue;
+  std::string problem;
   switch (option.kind) {
-    case K::Number:
-      StoreInteger(option.field, ParseIntegerValue(value), settings);
+    case K::Number: {
+      const std::int64_t number = ParseIntegerValue(value);
+      StoreInteger(option.field, number, settings);
+      if (!IsWholeInteger(value)) {
+        problem = LowerOptionName(option.name) + ": " + Quoted(value) + " is not a whole number; using " +
+                  std::to_string(ToInt32(number));
+      }
       break;
-    case K::Decimal:
-      StoreDecimal(option.field, ParseGammaValue(value), settings);
+    }
+    case K::LocalDate: {
+      if (const std::optional<std::int32_t> date = ParseLocalDateTime(value)) {
+        StoreInteger(option.field, *date, settings);
+        break;
+      }
+      const std::int64_t number = ParseIntegerValue(value);
+      StoreInteger(option.field, number, settings);
+      if (!IsWholeInteger(value)) {
+        problem = LowerOptionName(option.name) + ": " + Quoted(value) +
+                  " is neither a local date and time (2024-01-01, 2024-01-01T12:30:00) nor a number of "
+                  "seconds since 1970; using " +
+                  std::to_string(ToInt32(number));
+      }
       break;
-    case K::Keyword:
-      StoreInteger(option.field, KeywordToCode(option.keywordList, TrimBlanks(value)), settings);
+    }
+    case K::Decimal: {
+      const float number = ParseGammaValue(value);
+      StoreDecimal(option.field, number, settings);
+      if (!IsWholeDecimal(value)) {
+        std::string shown = std::to_string(number);
+        shown.erase(shown.find_last_not_of('0') + 1);
+        if (shown.ends_with('.')) shown.pop_back();
+        problem = LowerOptionName(option.name) + ": " + Quoted(value) +
+                  " is not a number with \".\" as its separator; using " + shown;
+      }
       break;
+    }
+    case K::Keyword: {
+      const std::string_view keyword = TrimBlanks(value);
+      const int code = KeywordToCode(option.keywordList, keyword);
+      StoreInteger(option.field, code, settings);
+      bool known = false;
+      for (const KeywordEntry& entry : KeywordList(option.keywordList)) {
+        known = known || LowerOptionName(entry.keyword) == LowerOptionName(keyword);
+      }
+      if (!known) problem = KeywordProblem(option, value, code);
+      break;
+    }
     case K::Text:
       StoreText(option.field, source == OptionSource::Profile ? value : StripDoubleQuotes(value), settings);
       break;
@@ -101,6 +175,7 @@ void ApplyImageOption(const ImageOption& option, std::string_view value, Setting
       StoreInteger(option.field, option.switchValue, settings);
       break;
   }
+  return problem;
 }
 
 }  // namespace rastrel

@@ -107,6 +107,7 @@ TEST(ImageOptions, EveryOptionWritesItsFieldAndSwitchesItsStage) {
     std::string value;
     switch (option.kind) {
       case OptionValueKind::Number:
+      case OptionValueKind::LocalDate:
         value = " $2A";
         SetInteger(option.field, expected, 42);
         break;
@@ -272,6 +273,63 @@ TEST(ImageOptions, TextKeepsItsQuotesOnlyInAProfile) {
     const ImageOption& option = Option(c.name);
     ApplyImageOption(option, c.value, s, c.source);
     EXPECT_EQ(std::get<FieldAccess<std::string>>(option.field).get(s), c.stored) << c.name << " " << c.value;
+  }
+}
+
+// A value not taken as written is stored as the rules say and named, with the value used
+// and, for keywords, what would have been accepted.
+TEST(ImageOptions, ValuesNotTakenAsWrittenAreNamed) {
+  struct Case {
+    const char* name;
+    const char* value;
+    const char* problem;  // "" when the value is taken as written
+  } cases[] = {
+      {"--JPG-QUALITY", "80", ""},
+      {"--JPG-QUALITY", "50abc", "--jpg-quality: \"50abc\" is not a whole number; using 50"},
+      {"--WIDTH", "", "--width: \"\" is not a whole number; using 0"},
+      {"--JPG-CHROMA", "low", ""},
+      {"--JPG-CHROMA", "420",
+       "--jpg-chroma: \"420\" is not one of its keywords; using none (accepted: none, low, medium, high)"},
+      {"--TIFF-FRAME-LOADING", "bogus",
+       "--tiff-frame-loading: \"bogus\" is not one of its keywords; using all (accepted: all, first, middle, "
+       "last, random)"},
+      {"--DITHER", " Bayer8 ", ""},
+      {"--GAMMA", "1.5", ""},
+      {"--GAMMA", "2,2", "--gamma: \"2,2\" is not a number with \".\" as its separator; using 2"},
+      {"--FILE-TIMESTAMP-CUSTOM", "2024-01-01", ""},
+      {"--FILE-TIMESTAMP-CUSTOM", "1704067200", ""},
+      {"--FILE-TIMESTAMP-CUSTOM", "yesterday",
+       "--file-timestamp-custom: \"yesterday\" is neither a local date and time (2024-01-01, "
+       "2024-01-01T12:30:00) nor a number of seconds since 1970; using 0"},
+      {"--EXISTING", "skip", ""},
+      {"--WM-TEXT", "anything at all", ""},
+  };
+  for (const Case& c : cases) {
+    Settings s = ConsoleDefaults();
+    EXPECT_EQ(ApplyImageOption(Option(c.name), c.value, s, OptionSource::CommandLine), c.problem)
+        << c.name << "=" << c.value;
+  }
+}
+
+TEST(ImageOptions, DatesAreLocalDatesOrSecondsAndBatchOptionsComeLast) {
+  Settings s = ConsoleDefaults();
+  Apply(s, "--FILE-TIMESTAMP-CUSTOM", "2024-01-01T12:30:00");
+  EXPECT_EQ(s.advanced.customTimestamp, 1704067200 + 12 * 3600 + 30 * 60);
+  Apply(s, "--FILE-TIMESTAMP-CUSTOM", "2024-01-01");
+  EXPECT_EQ(s.advanced.customTimestamp, 1704067200);
+  Apply(s, "--FILE-TIMESTAMP-CUSTOM", "2024");
+  EXPECT_EQ(s.advanced.customTimestamp, 2024);  // a number stays seconds since 1970
+  Apply(s, "--EXISTING", "rename");
+  EXPECT_EQ(s.advanced.existingOutputs, 2);
+  Apply(s, "--MAX-PAGE-MEGABYTES", "4096");
+  EXPECT_EQ(s.advanced.maxPageMegabytes, 4096);
+
+  const std::span<const ImageOption> all = SettingOptions();
+  ASSERT_EQ(all.size(), ImageOptions().size() + 2);
+  EXPECT_EQ(all.data(), ImageOptions().data());
+  for (std::size_t i = 0; i < all.size(); ++i) {
+    EXPECT_EQ(all[i].batchOption, i >= ImageOptions().size()) << all[i].name;
+    EXPECT_FALSE(all[i].doc.empty()) << all[i].name;
   }
 }
 

@@ -4,6 +4,7 @@
 
 #include <span>
 #include <string>
+#include <vector>
 
 #include "settings/image_options.h"
 #include "settings/ini.h"
@@ -13,12 +14,15 @@ namespace rastrel {
 
 // Applies the profile at `path` to `settings`, key by key in file order. True when the file
 // could be read, whatever it held; false for an empty path or a file that cannot be read.
+// Each value not taken as written adds a line to `warnings` when given.
 bool LoadProfile(const std::string& path, Settings& settings,
-                 std::span<const ImageOption> options = ImageOptions());
+                 std::span<const ImageOption> options = SettingOptions(),
+                 std::vector<std::string>* warnings = nullptr);
 
 // Applies the "CLI" group of an already read profile. Keys that name no image option of a
 // profile are ignored.
 void ApplyProfile(const IniDocument& profile, Settings& settings,
-                  std::span<const ImageOption> options = ImageOptions());
+                  std::span<const ImageOption> options = SettingOptions(),
+                  std::vector<std::string>* warnings = nullptr);
 
 }  // namespace rastrel

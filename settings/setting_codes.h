@@ -53,6 +53,9 @@ enum class WatermarkAnchor : std::int8_t {
 // The modification time given to written files.
 enum class FileTimestamp : std::int8_t { Current = 0, Original = 1, Custom = 2 };
 
+// What a batch does when an output's name is already taken by a file it did not write.
+enum class ExistingOutput : std::int8_t { Overwrite = 0, Skip = 1, Rename = 2 };
+
 // A stored code read as its enumeration; codes without a name stay what they are.
 template <typename Enum, typename Code>
 requires std::is_enum_v<Enum> && std::is_same_v<Code, std::underlying_type_t<Enum>>

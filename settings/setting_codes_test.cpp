@@ -14,6 +14,9 @@ TEST(SettingCodes, NameTheCodesOfTheirKeywords) {
     const char* keyword;
     int code;
   } cases[] = {
+      {kExistingList, "overwrite", CodeOf(ExistingOutput::Overwrite)},
+      {kExistingList, "skip", CodeOf(ExistingOutput::Skip)},
+      {kExistingList, "rename", CodeOf(ExistingOutput::Rename)},
       {kFrameLoadingList, "all", CodeOf(FrameLoading::All)},
       {kFrameLoadingList, "first", CodeOf(FrameLoading::First)},
       {kFrameLoadingList, "middle", CodeOf(FrameLoading::Middle)},

@@ -47,12 +47,13 @@ enum class FileStorage : std::uint8_t {
 
 // How an image option turns its value into the field.
 enum class OptionValueKind {
-  Number,   // integer: "$" hex, "%" binary or decimal, stored in the field's width
-  Decimal,  // floating point with "." whatever the locale; +Infinity, -Infinity, NaN
-  Keyword,  // a keyword of one keyword list, trimmed of blanks
-  Text,     // free text; a profile keeps its double quotes
-  Mask,     // free text that loses its leading and trailing double quotes everywhere
-  Switch,   // takes no value; stores switchValue
+  Number,     // integer: "$" hex, "%" binary or decimal, stored in the field's width
+  Decimal,    // floating point with "." whatever the locale; +Infinity, -Infinity, NaN
+  Keyword,    // a keyword of one keyword list, trimmed of blanks
+  Text,       // free text; a profile keeps its double quotes
+  Mask,       // free text that loses its leading and trailing double quotes everywhere
+  Switch,     // takes no value; stores switchValue
+  LocalDate,  // a local date and time "2024-01-01T12:30:00", or a number of seconds as Number
 };
 
 // Where the debug echo prints a field. Plain sections print their rows in table order;
@@ -108,6 +109,11 @@ struct SettingRow {
   OptionValueKind optionKind = OptionValueKind::Number;
   std::int8_t switchValue = 1;  // Switch only
   OptionStage stage;
+  // One line for the help pages (the manual, the option reference): what the option does.
+  std::string_view doc;
+  // Changes how a batch runs or what it does with files on disk, not the pictures: not one
+  // of the image options, though given the same way.
+  bool batchOption = false;
 
   // The debug echo.
   EchoSection echo = EchoSection::None;
@@ -173,6 +179,21 @@ struct SettingRow {
     SettingRow row = Option(name, optionStage);
     row.optionKind = OptionValueKind::Switch;
     row.switchValue = value;
+    return row;
+  }
+  constexpr SettingRow DateOption(std::string_view name) const {
+    SettingRow row = Option(name);
+    row.optionKind = OptionValueKind::LocalDate;
+    return row;
+  }
+  constexpr SettingRow Doc(std::string_view line) const {
+    SettingRow row = *this;
+    row.doc = line;
+    return row;
+  }
+  constexpr SettingRow BatchOption() const {
+    SettingRow row = *this;
+    row.batchOption = true;
     return row;
   }
   constexpr SettingRow ProfileName(std::string_view name) const {

@@ -206,6 +206,9 @@ struct AdvancedSettings {
   // Worker processes of a console batch, 0 for one per processor. Set by "--threads" on the
   // command line or in a profile; never stored in the settings file.
   std::int32_t workerThreads = 0;
+  // What a console batch does with an output name already on disk (ExistingOutput); never
+  // stored in the settings file.
+  Code8 existingOutputs = 0;
 
   bool operator==(const AdvancedSettings&) const = default;
 };

@@ -45,12 +45,13 @@ constexpr E kPosition[] = {{"TOPLEFT", 0},    {"TOPCENTER", 1},    {"TOPRIGHT", 
                            {"BOTTOMLEFT", 6}, {"BOTTOMCENTER", 7}, {"BOTTOMRIGHT", 8}};
 constexpr E kSize[] = {{"FIXED", 0}};
 constexpr E kTimestamp[] = {{"CURRENT", 0}, {"ORIGINAL", 1}, {"CUSTOM", 2}};
+constexpr E kExisting[] = {{"OVERWRITE", 0}, {"SKIP", 1}, {"RENAME", 2}};
 
 constexpr std::array<std::span<const E>, kKeywordListCount> kLists = {
     kDdsLoadAs,       kRawLoadAs, kFrameLoading, kToneMapping,   kCompression, kColorTable,
     kColorMode,       kChroma,    kSaveAs,       kRotationType,  kUnit,        kResizeType,
     kResizeAlgorithm, kDither,    kFrameKind,    kWatermarkKind, kFontStyle,   kFontEffect,
-    kAlignment,       kBoundary,  kPosition,     kSize,          kTimestamp};
+    kAlignment,       kBoundary,  kPosition,     kSize,          kTimestamp,   kExisting};
 
 // The named list numbers (vocabulary.h) pick the lists they name.
 static_assert(kLists[kDdsLoadAsList].data() == kDdsLoadAs && kLists[kRawLoadAsList].data() == kRawLoadAs &&
@@ -67,7 +68,7 @@ static_assert(kLists[kDdsLoadAsList].data() == kDdsLoadAs && kLists[kRawLoadAsLi
               kLists[kFontStyleList].data() == kFontStyle && kLists[kFontEffectList].data() == kFontEffect &&
               kLists[kAlignmentList].data() == kAlignment && kLists[kBoundaryList].data() == kBoundary &&
               kLists[kPositionList].data() == kPosition && kLists[kSizeModeList].data() == kSize &&
-              kLists[kTimestampList].data() == kTimestamp);
+              kLists[kTimestampList].data() == kTimestamp && kLists[kExistingList].data() == kExisting);
 
 int DigitValue(char c) {
   if (c >= '0' && c <= '9') return c - '0';
@@ -159,6 +160,107 @@ float ParseGammaValue(std::string_view text) {
     value = std::numeric_limits<double>::infinity();
   }
   return static_cast<float>(negative ? -value : value);
+}
+
+bool IsWholeInteger(std::string_view text) {
+  std::string_view rest = TrimBlanks(text);
+  if (!rest.empty() && (rest.front() == '+' || rest.front() == '-')) rest.remove_prefix(1);
+  unsigned base = 10;
+  if (!rest.empty() && (rest.front() == '$' || rest.front() == '%')) {
+    base = rest.front() == '$' ? 16 : 2;
+    rest.remove_prefix(1);
+  }
+  if (rest.empty()) return false;
+  for (const char c : rest) {
+    const int digit = DigitValue(c);
+    if (digit < 0 || static_cast<unsigned>(digit) >= base) return false;
+  }
+  return true;
+}
+
+bool IsWholeDecimal(std::string_view text) {
+  std::string_view rest = TrimBlanks(text);
+  if (EqualsIgnoringAsciiCase(rest, "+Infinity") || EqualsIgnoringAsciiCase(rest, "-Infinity") ||
+      EqualsIgnoringAsciiCase(rest, "NaN"))
+    return true;
+  if (!rest.empty() && (rest.front() == '+' || rest.front() == '-')) rest.remove_prefix(1);
+  if (rest.empty() || !(DigitValue(rest.front()) < 10 || rest.front() == '.')) return false;
+  double value = 0.0;
+  const auto [end, error] = std::from_chars(rest.data(), rest.data() + rest.size(), value);
+  return end == rest.data() + rest.size() &&
+         (error == std::errc{} || error == std::errc::result_out_of_range);
+}
+
+namespace {
+
+// Reads exactly `width` decimal digits at `at`.
+std::optional<int> FixedDigits(std::string_view text, std::size_t at, std::size_t width) {
+  if (at + width > text.size()) return std::nullopt;
+  int value = 0;
+  for (std::size_t i = at; i < at + width; ++i) {
+    if (text[i] < '0' || text[i] > '9') return std::nullopt;
+    value = value * 10 + (text[i] - '0');
+  }
+  return value;
+}
+
+// Days from 1970-01-01 to the given day of the proleptic Gregorian calendar.
+std::int64_t DaysFromCivil(std::int64_t year, int month, int day) {
+  year -= month <= 2 ? 1 : 0;
+  const std::int64_t era = (year >= 0 ? year : year - 399) / 400;
+  const std::int64_t yearOfEra = year - era * 400;
+  const std::int64_t dayOfYear = (153 * (month + (month > 2 ? -3 : 9)) + 2) / 5 + day - 1;
+  const std::int64_t dayOfEra = yearOfEra * 365 + yearOfEra / 4 - yearOfEra / 100 + dayOfYear;
+  return era * 146097 + dayOfEra - 719468;
+}
+
+int DaysInMonth(int year, int month) {
+  static constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+  return month == 2 && leap ? 29 : kDays[month - 1];
+}
+
+}  // namespace
+
+std::optional<std::int32_t> ParseLocalDateTime(std::string_view text) {
+  text = TrimBlanks(text);
+  // YYYY-MM-DD, then optionally T or a space and HH:MM, then optionally :SS.
+  if (text.size() != 10 && text.size() != 16 && text.size() != 19) return std::nullopt;
+  const auto year = FixedDigits(text, 0, 4);
+  const auto month = FixedDigits(text, 5, 2);
+  const auto day = FixedDigits(text, 8, 2);
+  if (!year || !month || !day || text[4] != '-' || text[7] != '-') return std::nullopt;
+  if (*month < 1 || *month > 12 || *day < 1 || *day > DaysInMonth(*year, *month)) return std::nullopt;
+  int hour = 0, minute = 0, second = 0;
+  if (text.size() > 10) {
+    const auto h = FixedDigits(text, 11, 2);
+    const auto m = FixedDigits(text, 14, 2);
+    if ((text[10] != 'T' && text[10] != 't' && text[10] != ' ') || text[13] != ':' || !h || !m || *h > 23 ||
+        *m > 59)
+      return std::nullopt;
+    hour = *h;
+    minute = *m;
+    if (text.size() == 19) {
+      const auto s = FixedDigits(text, 17, 2);
+      if (text[16] != ':' || !s || *s > 59) return std::nullopt;
+      second = *s;
+    }
+  }
+  const std::int64_t seconds =
+      DaysFromCivil(*year, *month, *day) * 86400 + hour * 3600 + minute * 60 + second;
+  if (seconds < std::numeric_limits<std::int32_t>::min() ||
+      seconds > std::numeric_limits<std::int32_t>::max())
+    return std::nullopt;
+  return static_cast<std::int32_t>(seconds);
+}
+
+std::string KeywordNames(int list) {
+  std::string names;
+  for (const KeywordEntry& entry : KeywordList(list)) {
+    if (!names.empty()) names += ", ";
+    for (const char c : entry.keyword) names += AsciiLower(c);
+  }
+  return names;
 }
 
 }  // namespace rastrel

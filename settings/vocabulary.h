@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -11,7 +12,7 @@
 
 namespace rastrel {
 
-inline constexpr int kKeywordListCount = 23;
+inline constexpr int kKeywordListCount = 24;
 
 // The keyword lists by name; a setting's table row and the option it parses name its list.
 inline constexpr int kDdsLoadAsList = 0;
@@ -37,6 +38,7 @@ inline constexpr int kBoundaryList = 19;
 inline constexpr int kPositionList = 20;
 inline constexpr int kSizeModeList = 21;
 inline constexpr int kTimestampList = 22;
+inline constexpr int kExistingList = 23;  // what a batch does with an output name already on disk
 
 struct KeywordEntry {
   std::string_view keyword;  // upper-case ASCII
@@ -67,5 +69,21 @@ constexpr std::int32_t ToInt32(std::int64_t value) {
 // is read as a decimal number with "." as separator whatever the locale, stopping at the
 // first character that does not fit; text that is no number gives 0.
 float ParseGammaValue(std::string_view text);
+
+// True when ParseIntegerValue reads the whole of `text` (blanks around it aside) and finds
+// digits: "50" and " $1F " are whole, "50abc", "abc" and "" are not.
+bool IsWholeInteger(std::string_view text);
+
+// The same for ParseGammaValue: "1.5" and "NaN" are whole, "1,5" and "1.5x" are not.
+bool IsWholeDecimal(std::string_view text);
+
+// An ISO 8601 local date, with or without a time: "2024-01-01", "2024-01-01T12:30",
+// "2024-01-01 12:30:00". Returns the seconds since 1970-01-01 00:00:00 counted in local
+// time (as the settings record keeps dates); none for anything else or a date outside the
+// 32-bit range.
+std::optional<std::int32_t> ParseLocalDateTime(std::string_view text);
+
+// Every keyword of a list in lower case, in parse order, joined by ", ".
+std::string KeywordNames(int list);
 
 }  // namespace rastrel

@@ -5,6 +5,7 @@
 #include <cctype>
 #include <cmath>
 #include <limits>
+#include <optional>
 #include <string>
 
 #include "settings/settings.h"
@@ -70,8 +71,40 @@ TEST(CodeToKeyword, NamesTheFirstKeywordOfACode) {
                {4, 9, ""},
                {12, -1, ""},
                {-1, 0, ""},
-               {23, 0, ""}};
+               {kExistingList, 2, "rename"},
+               {kKeywordListCount, 0, ""}};
   for (const Case& c : cases) EXPECT_EQ(CodeToKeyword(c.list, c.code), c.name) << c.list << " " << c.code;
+}
+
+TEST(Vocabulary, WholeValuesAndLocalDates) {
+  for (const char* whole : {"50", " 50 ", "-7", "$1F", "%101", "+3"})
+    EXPECT_TRUE(IsWholeInteger(whole)) << whole;
+  for (const char* part : {"50abc", "", "abc", "1.5", "$", "%2", "5 0"})
+    EXPECT_FALSE(IsWholeInteger(part)) << part;
+  for (const char* whole : {"1.5", " 2 ", ".5", "-0.25", "NaN", "+Infinity", "1e3"})
+    EXPECT_TRUE(IsWholeDecimal(whole)) << whole;
+  for (const char* part : {"1,5", "1.5x", "", "x", "inf"}) EXPECT_FALSE(IsWholeDecimal(part)) << part;
+
+  struct Case {
+    const char* text;
+    std::optional<std::int32_t> seconds;  // counted in local time, as dates are kept
+  } cases[] = {
+      {"1970-01-01", 0},
+      {"2024-01-01", 1704067200},
+      {"2024-01-01T12:30", 1704067200 + 12 * 3600 + 30 * 60},
+      {"2024-01-01T12:30:05", 1704067200 + 12 * 3600 + 30 * 60 + 5},
+      {"2024-01-01 12:30:05", 1704067200 + 12 * 3600 + 30 * 60 + 5},
+      {"2024-02-29", 1709164800},
+      {"2023-02-29", std::nullopt},
+      {"2024-13-01", std::nullopt},
+      {"2024-01-01T24:00", std::nullopt},
+      {"2024-1-1", std::nullopt},
+      {"1704067200", std::nullopt},
+      {"2100-01-01", std::nullopt},  // beyond the 32-bit count
+      {"1901-12-13", std::nullopt},
+  };
+  for (const Case& c : cases) EXPECT_EQ(ParseLocalDateTime(c.text), c.seconds) << c.text;
+  EXPECT_EQ(KeywordNames(kExistingList), "overwrite, skip, rename");
 }
 
 TEST(KeywordToCode, UnmatchedTextSelectsCodeZero) {

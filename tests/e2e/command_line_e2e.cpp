@@ -156,7 +156,12 @@ TEST(CommandLineE2E, WithoutAnInputTheWindowInterfaceIsNeededAndExitIs3) {
     const ProgramResult r = Rastrel(folder, args);
     EXPECT_EQ(r.exitCode, 3) << Describe(args);
     EXPECT_EQ(r.out, "") << Describe(args);
-    EXPECT_EQ(r.err, kNoWindow) << Describe(args);
+    // A parameter before any input names nothing the command line knows, and is said to.
+    const std::string stray =
+        args == Params{"photo.tif"}
+            ? "rastrel: parameter photo.tif names no option; ignored (inputs are named with -i)\n"
+            : "";
+    EXPECT_EQ(r.err, stray + kNoWindow) << Describe(args);
   }
 }
 

@@ -87,6 +87,13 @@ TEST(ConsoleBatchE2E, EachRefusalPrintsItsErrorLineTouchesNothingAndExitsWith2) 
     return "rastrel: " + cwd + path + ": " + why + "\n";
   };
 
+  // Beside a resize with one side only: how to keep the aspect ratio.
+  const std::string resizeHint =
+      "rastrel: a resize needs both --width and --height; to keep the aspect ratio, give both with "
+      "--keep-aspect-ratio and the picture fits within them (--width=800 --height=800 --keep-aspect-ratio), "
+      "or give both as the same percentage (--width=50 --height=50 --width-unit=percent "
+      "--height-unit=percent)\n";
+
   struct Case {
     Params args;
     const char* line;
@@ -108,8 +115,10 @@ TEST(ConsoleBatchE2E, EachRefusalPrintsItsErrorLineTouchesNothingAndExitsWith2) 
       {{"-i", "in", "-o", "out", "-c", "png"}, "Error: Invalid conversion type", ""},
       {{"-i", "in", "-o", "out", "--jpg-bpp=16", "--jpg-quality=0"}, "Error: Invalid jpg-bpp value", ""},
       {{"-i", "in", "-o", "out", "--jpg-quality=101", "--width=800"}, "Error: Invalid jpg-quality value", ""},
-      {{"-i", "in", "-o", "out", "--height=600", "--brightness=200"}, "Error: Invalid width value", ""},
-      {{"-i", "in", "-o", "out", "--width=800"}, "Error: Invalid height value", ""},
+      {{"-i", "in", "-o", "out", "--height=600", "--brightness=200"},
+       "Error: Invalid width value",
+       resizeHint},
+      {{"-i", "in", "-o", "out", "--width=800"}, "Error: Invalid height value", resizeHint},
       {{"-i", "in", "-o", "out", "--brightness=101", "--contrast=500"},
        "Error: Invalid brightness value",
        ""},

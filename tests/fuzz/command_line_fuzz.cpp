@@ -48,7 +48,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const rastrel::CommandLine result = rastrel::ParseCommandLine(params, defaults);
   // Quote joining only ever puts one space where the platform split a value, so nothing the
   // walk keeps can be longer than what it was given.
-  for (const std::string* text : {&result.inputText, &result.outputText, &result.conversionText}) {
+  std::vector<const std::string*> texts = {&result.outputText, &result.conversionText};
+  for (const rastrel::InputArgument& input : result.inputs) texts.push_back(&input.text);
+  for (const std::string* text : texts) {
     if (text->size() > size) __builtin_trap();
   }
   rastrel::SettingsEchoSteps(result.settings, "tiff", "jpg");

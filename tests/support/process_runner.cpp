@@ -91,12 +91,16 @@ RunningProgram::RunningProgram(const ProgramRun& run) : timeoutMs_(run.timeoutMs
     terminalName = ::ptsname(terminalFd_);
   }
 
+  int inPipe[2] = {-1, -1};
+  if (run.standardInput && ::pipe2(inPipe, O_CLOEXEC) != 0) throw std::runtime_error("pipe failed");
+
   pid_ = ::fork();
   if (pid_ < 0) throw std::runtime_error("fork failed");
   if (pid_ == 0) {
     // Only async-signal-safe calls from here on.
-    const int in =
-        run.terminalInput ? ::open(terminalName.c_str(), O_RDWR | O_NOCTTY) : ::open("/dev/null", O_RDONLY);
+    const int in = run.standardInput   ? inPipe[0]
+                   : run.terminalInput ? ::open(terminalName.c_str(), O_RDWR | O_NOCTTY)
+                                       : ::open("/dev/null", O_RDONLY);
     if (in < 0 || ::dup2(in, STDIN_FILENO) < 0 || ::dup2(outPipe[1], STDOUT_FILENO) < 0 ||
         ::dup2(errPipe[1], STDERR_FILENO) < 0) {
       ::_exit(126);
@@ -104,6 +108,16 @@ RunningProgram::RunningProgram(const ProgramRun& run) : timeoutMs_(run.timeoutMs
     if (!run.folder.empty() && ::chdir(run.folder.c_str()) != 0) ::_exit(126);
     ::execve(run.program.c_str(), argv.data(), envp.data());
     ::_exit(127);
+  }
+  if (run.standardInput) {
+    ::close(inPipe[0]);
+    const std::string& bytes = *run.standardInput;
+    for (std::size_t written = 0; written < bytes.size();) {
+      const ssize_t n = ::write(inPipe[1], bytes.data() + written, bytes.size() - written);
+      if (n <= 0) break;
+      written += static_cast<std::size_t>(n);
+    }
+    ::close(inPipe[1]);
   }
   ::close(outPipe[1]);
   ::close(errPipe[1]);

@@ -20,6 +20,8 @@ struct ProgramRun {
   std::vector<std::pair<std::string, std::optional<std::string>>> env;
   // Standard input is a pseudo-terminal the test can type into; otherwise /dev/null.
   bool terminalInput = false;
+  // Standard input is a pipe carrying these bytes, then its end (at most a pipe's buffer).
+  std::optional<std::string> standardInput;
   int timeoutMs = 60'000;
 };
 
