@@ -14,6 +14,8 @@
 #include <wx/toolbar.h>
 #include <wx/utils.h>
 
+#include <gtk/gtk.h>
+
 #include <cctype>
 
 #include "formats/format_registry.h"
@@ -102,6 +104,12 @@ MainFrame::MainFrame(GuiSession& session)
   Bind(wxEVT_MENU, &MainFrame::OnCommand, this);
   Bind(wxEVT_CLOSE_WINDOW, &MainFrame::OnClose, this);
   Bind(wxEVT_TIMER, &MainFrame::OnFeedTimer, this, feedTimer_.GetId());
+  // The window manager's frame is known only some time after the window is shown; each new
+  // size checks that the contents still fit.
+  Bind(wxEVT_SIZE, [this](wxSizeEvent& event) {
+    event.Skip();
+    if (IsShown() && !IsMaximized() && !IsIconized()) CallAfter([this] { UpdateMinimumSize(); });
+  });
 
   UpdateMinimumSize();
   const wxSize minimum = GetMinSize();
@@ -163,6 +171,11 @@ void MainFrame::BuildToolBar() {
                  tip);
   }
   bar->Realize();
+  // GTK would fold the tools that do not fit into an overflow menu; the window keeps them
+  // all in sight instead, and its minimum width follows.
+  GtkWidget* box = static_cast<GtkWidget*>(bar->GetHandle());
+  GtkWidget* tools = GTK_IS_BIN(box) ? gtk_bin_get_child(GTK_BIN(box)) : box;
+  if (GTK_IS_TOOLBAR(tools)) gtk_toolbar_set_show_arrow(GTK_TOOLBAR(tools), FALSE);
 }
 
 void MainFrame::BuildControls() {
@@ -234,10 +247,10 @@ void MainFrame::ApplyPicturesToControls() {
 void MainFrame::UpdateMinimumSize() {
   // The minimum is the smallest size at which nothing is cut: at least 510 x 330, more when
   // the desktop's fonts or the toolbar's icon size need it.
-  SetMinSize(wxDefaultSize);
   wxSize best = ClientToWindowSize(panel_->GetSizer()->GetMinSize());
   if (wxToolBar* bar = GetToolBar()) best.x = std::max(best.x, bar->GetBestSize().x);
   const wxSize minimum(std::max(best.x, kMinWindowWidth), std::max(best.y, kMinWindowHeight));
+  if (minimum == GetMinSize()) return;
   SetMinSize(minimum);
   const wxSize now = GetSize();
   if (now.x < minimum.x || now.y < minimum.y) SetSize(std::max(now.x, minimum.x), std::max(now.y, minimum.y));

@@ -7,7 +7,7 @@ packages=(
   libcairo2-dev libpango1.0-dev libfontconfig-dev fonts-liberation fonts-dejavu-core
   libgtest-dev libgmock-dev
   libtiff-tools imagemagick
-  libwxgtk3.2-dev libarchive-dev xvfb xauth
+  libwxgtk3.2-dev libarchive-dev xvfb xauth openbox x11-utils wmctrl libgtk-3-dev
   tango-icon-theme librsvg2-bin
 )
 "$(dirname "$0")/install-packages.sh" "${packages[@]}"

@@ -1,11 +1,11 @@
 #include "window_harness.h"
 
 #include <wx/app.h>
-#include <wx/dcmemory.h>
-#include <wx/dcscreen.h>
 #include <wx/evtloop.h>
 #include <wx/image.h>
 #include <wx/window.h>
+
+#include <gtk/gtk.h>
 
 #include <cstdlib>
 #include <thread>
@@ -86,14 +86,15 @@ std::string SaveScreenshot(wxWindow* window, const std::string& name) {
   CreateFolder(folder);
   const char* suffix = std::getenv("RASTREL_SCREENSHOT_SUFFIX");
   const std::string path = folder + name + (suffix != nullptr ? suffix : "") + ".png";
-  const wxRect rect = window->GetScreenRect();
-  wxBitmap bitmap(rect.width, rect.height, 24);
-  {
-    wxScreenDC screen;
-    wxMemoryDC memory(bitmap);
-    memory.Blit(0, 0, rect.width, rect.height, &screen, rect.x, rect.y);
-  }
-  bitmap.ConvertToImage().SaveFile(wxString::FromUTF8(path), wxBITMAP_TYPE_PNG);
+  // The window's own pixels as the display server holds them, without the window manager's
+  // frame, wherever the window manager put it.
+  GdkWindow* drawn = gtk_widget_get_window(static_cast<GtkWidget*>(window->GetHandle()));
+  if (drawn == nullptr) return {};
+  GdkPixbuf* pixels =
+      gdk_pixbuf_get_from_window(drawn, 0, 0, gdk_window_get_width(drawn), gdk_window_get_height(drawn));
+  if (pixels == nullptr) return {};
+  gdk_pixbuf_save(pixels, path.c_str(), "png", nullptr, nullptr);
+  g_object_unref(pixels);
   return path;
 }
 
