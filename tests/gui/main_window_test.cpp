@@ -109,6 +109,28 @@ TEST_F(MainWindowTest, ListCommandsActOnlyWhileTheListHasTheFocus) {
   CloseMainWindow(frame);
 }
 
+TEST_F(MainWindowTest, AHundredThousandRowsStayResponsive) {
+  TestSession test(StartSettings());
+  MainFrame* frame = OpenMainWindow(test);
+  // The map is the list: rows put into it show once the control is told their number.
+  for (int i = 0; i < 100000; ++i) test.session.inputs.Add("/scans/page-" + std::to_string(i) + ".tif", "");
+  FileListCtrl* list = frame->fileList();
+  const auto start = std::chrono::steady_clock::now();
+  list->SyncRowCount();
+  list->SetFocus();
+  ASSERT_TRUE(WaitFor([&] { return wxWindow::FindFocus() == list; }));
+  frame->RunCommand(Command::SelectAll);
+  Settle();
+  EXPECT_EQ(list->GetSelectedItemCount(), 100000);
+  list->SetItemState(0, 0, wxLIST_STATE_SELECTED);
+  frame->RunCommand(Command::Delete);
+  Settle();
+  const auto took = std::chrono::steady_clock::now() - start;
+  EXPECT_EQ(Rows(frame), std::vector<std::string>{"/scans/page-0.tif"});
+  EXPECT_LT(took, std::chrono::seconds(5));
+  CloseMainWindow(frame);
+}
+
 TEST_F(MainWindowTest, HistoryOfFiveDropsTheOldestForASixth) {
   Settings settings = StartSettings();
   std::string history;
