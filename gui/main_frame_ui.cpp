@@ -248,7 +248,7 @@ void MainFrame::UpdateMinimumSize() {
   // The minimum is the smallest size at which nothing is cut: at least 510 x 330, more when
   // the desktop's fonts or the toolbar's icon size need it.
   wxSize best = ClientToWindowSize(panel_->GetSizer()->GetMinSize());
-  if (wxToolBar* bar = GetToolBar()) best.x = std::max(best.x, bar->GetBestSize().x);
+  if (wxToolBar* bar = GetToolBar()) best.x = std::max(best.x, ClientToWindowSize(bar->GetBestSize()).x);
   const wxSize minimum(std::max(best.x, kMinWindowWidth), std::max(best.y, kMinWindowHeight));
   if (minimum == GetMinSize()) return;
   SetMinSize(minimum);

@@ -55,6 +55,7 @@ class MainFrame : public wxFrame {
   FileListCtrl* fileList() const { return list_; }
   wxBitmapComboBox* folderBox() const { return folderBox_; }
   wxBitmapComboBox* formatBox() const { return formatBox_; }
+  wxBitmapButton* convertButton() const { return convertButton_; }
 
  private:
   void BuildMenuBar();

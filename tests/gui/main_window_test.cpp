@@ -1,7 +1,11 @@
 // The main window on a virtual display, driven through its commands, its drop target and
 // simulated keys.
 #include <gtest/gtest.h>
+#include <wx/bmpbuttn.h>
 #include <wx/bmpcbox.h>
+#include <wx/clipbrd.h>
+#include <wx/menu.h>
+#include <wx/toolbar.h>
 #include <wx/uiaction.h>
 
 #include "gui/drop_target_ui.h"
@@ -128,6 +132,65 @@ TEST_F(MainWindowTest, AHundredThousandRowsStayResponsive) {
   const auto took = std::chrono::steady_clock::now() - start;
   EXPECT_EQ(Rows(frame), std::vector<std::string>{"/scans/page-0.tif"});
   EXPECT_LT(took, std::chrono::seconds(5));
+  CloseMainWindow(frame);
+}
+
+TEST_F(MainWindowTest, CopyPutsTheSelectedRowsOnTheClipboard) {
+  TestSession test(StartSettings());
+  MainFrame* frame = OpenMainWindow(test);
+  const std::vector<std::string> files = MakeInputs("", 3);
+  AddAndWait(frame, files);
+  FileListCtrl* list = frame->fileList();
+  list->SetFocus();
+  ASSERT_TRUE(WaitFor([&] { return wxWindow::FindFocus() == list; }));
+  list->SetItemState(0, wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);
+  list->SetItemState(2, wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);
+  frame->RunCommand(Command::Copy);
+  ASSERT_TRUE(wxTheClipboard->Open());
+  wxTextDataObject text;
+  EXPECT_TRUE(wxTheClipboard->GetData(text));
+  wxTheClipboard->Close();
+  EXPECT_EQ(text.GetText().utf8_string(), files[0] + "\r\n" + files[2]);
+  CloseMainWindow(frame);
+}
+
+TEST_F(MainWindowTest, AtTheSmallestWidthTheButtonStandsAt400AndTheListIs380Wide) {
+  TestSession test(StartSettings());
+  MainFrame* frame = OpenMainWindow(test);
+  frame->SetClientSize(510, frame->GetClientSize().y);
+  ASSERT_TRUE(WaitFor([frame] { return frame->GetClientSize().x == 510; }));
+  Settle();
+  EXPECT_EQ(frame->convertButton()->GetPosition(), wxPoint(400, 10));
+  EXPECT_EQ(frame->convertButton()->GetSize(), wxSize(100, 100));
+  EXPECT_EQ(frame->fileList()->GetPosition(), wxPoint(10, 10));
+  EXPECT_EQ(frame->fileList()->GetSize().x, 380);
+  EXPECT_EQ(frame->folderBox()->GetSize().x, 380);
+  CloseMainWindow(frame);
+}
+
+TEST_F(MainWindowTest, ChangingTheToolbarSizeReloadsOnlyTheToolbar) {
+  Settings settings = StartSettings();
+  settings.interface.uiTheme = "tango";
+  settings.interface.uiSize = 0;
+  TestSession test(settings);
+  MainFrame* frame = OpenMainWindow(test);
+  EXPECT_EQ(frame->GetToolBar()->GetToolBitmapSize(), wxSize(16, 16));
+  const RgbaImage menuIcon = test.session.images.icons["Copy"];
+  test.session.settings.interface.uiSize = 4;
+  frame->RefreshMainWindow(false, true);
+  Settle();
+  EXPECT_EQ(frame->GetToolBar()->GetToolBitmapSize(), wxSize(64, 64));
+  EXPECT_EQ(test.session.images.toolbar["Copy"].width, 64);
+  EXPECT_EQ(test.session.images.icons["Copy"].pixels, menuIcon.pixels);
+  // Every tool in sight: the toolbar gets all the width it asks for.
+  EXPECT_GE(frame->GetClientSize().x, frame->GetToolBar()->GetBestSize().x);
+
+  test.session.settings.interface.uiTheme = "grey";
+  frame->RefreshMainWindow(true, false);
+  Settle();
+  EXPECT_NE(test.session.images.icons["Copy"].pixels, menuIcon.pixels);
+  EXPECT_NE(frame->GetMenuBar()->FindItem(CommandId(Command::Copy)), nullptr);
+  SaveScreenshot(frame, "main-refreshed-grey-size4");
   CloseMainWindow(frame);
 }
 
