@@ -32,7 +32,7 @@ class GuiApp : public wxApp {
     LoadLanguage();
     LoadSessionImages(session_);
     UseDesktopPrompts(session_);
-    auto* frame = new MainFrame(session_);
+    MainFrame* frame = OpenMainWindow(session_);
     SetTopWindow(frame);
     frame->ShowMainWindow(!session_.request.screenshotMode);
     frame->AddInputPaths(session_.request.paths);
@@ -42,6 +42,9 @@ class GuiApp : public wxApp {
  private:
   GuiSession session_;
 };
+
+// Until the main window closes; it saves the window state and the settings as it goes.
+void RunEventLoop() { wxTheApp->OnRun(); }
 
 }  // namespace
 
@@ -69,7 +72,7 @@ GuiOutcome RunGuiSession(const GuiRequest& request, std::string& error) {
     char name[] = "rastrel";
     char* argv[] = {name, nullptr};
     if (!wxEntryStart(argc, argv)) return GuiOutcome::NoDisplay;
-    if (wxTheApp->CallOnInit()) wxTheApp->OnRun();
+    if (wxTheApp->CallOnInit()) RunEventLoop();
     wxTheApp->OnExit();
     wxEntryCleanup();
     return GuiOutcome::Closed;

@@ -88,6 +88,8 @@ std::string EncodeForAddress(const std::string& text) {
 
 int CommandId(Command command) { return kCommandIdBase + static_cast<int>(command); }
 
+MainFrame* OpenMainWindow(GuiSession& session) { return new MainFrame(session); }
+
 MainFrame::MainFrame(GuiSession& session)
     : wxFrame(nullptr, wxID_ANY, Utf8(session.request.titleText)),
       session_(session),
@@ -293,7 +295,7 @@ void MainFrame::New() {
   list_->SyncRowCount();
   preferencesStartPage_ = 0;
   folderBox_->SetSelection(wxNOT_FOUND);
-  SetStatus(std::string(LanguageText("General", "Ready")));
+  SetStatusText(std::string(LanguageText("General", "Ready")));
   list_->SetFocus();
 }
 
@@ -348,7 +350,7 @@ void MainFrame::SelectAll() {
 }
 
 void MainFrame::Convert() {
-  SetStatus(std::string(LanguageText("General", "Preparing")));
+  SetStatusText(std::string(LanguageText("General", "Preparing")));
   const std::string folder = OutputFolderText();
   const std::optional<ConversionProblem> problem =
       CheckConversion(model_.RowCount(), folder, session_.settings,
@@ -363,7 +365,7 @@ void MainFrame::Convert() {
   AddOutputFolderToHistory(folder);
   FillOutputFolderList();
   // The conversion window is the next step; until it exists a valid batch ends here.
-  SetStatus(std::string(LanguageText("General", "Ready")));
+  SetStatusText(std::string(LanguageText("General", "Ready")));
 }
 
 void MainFrame::ChooseInputFiles() {
@@ -436,7 +438,7 @@ void MainFrame::RefreshMainWindow(bool themeChanged, bool sizeChanged) {
   if (static_cast<int>(folderBox_->GetCount()) != session_.settings.advanced.outFoldersNumber) FillOutputFolderList();
 }
 
-void MainFrame::SetStatus(const std::string& text) { SetStatusText(Utf8(text)); }
+void MainFrame::SetStatusText(const std::string& text) { wxFrame::SetStatusText(Utf8(text)); }
 
 void MainFrame::AddInputPaths(const std::vector<std::string>& paths) {
   pending_.insert(pending_.end(), paths.begin(), paths.end());
@@ -456,7 +458,7 @@ void MainFrame::FeedPending() {
     list_->Thaw();
     list_->Enable();
     list_->SyncRowCount();
-    SetStatus(std::string(LanguageText("General", "Ready")));
+    SetStatusText(std::string(LanguageText("General", "Ready")));
     if (model_.RowCount() > 0) ProposeOutputFolder(folder);
   }
   std::size_t added = 0;
@@ -471,7 +473,7 @@ void MainFrame::FeedPending() {
       firstFolder.clear();
       list_->Disable();
       list_->Freeze();
-      SetStatus(std::string(LanguageText("General", "Importing")));
+      SetStatusText(std::string(LanguageText("General", "Importing")));
       import_ = std::make_unique<FolderImportJob>(session_.inputs, path);
       return;
     }

@@ -49,7 +49,9 @@ class MainFrame : public wxFrame {
   // After the preferences changed: `themeChanged` reloads every picture, else `sizeChanged`
   // only the toolbar's.
   void RefreshMainWindow(bool themeChanged, bool sizeChanged);
-  void SetStatus(const std::string& text);
+  // The one field of the status bar; the progress windows write it too.
+  using wxFrame::SetStatusText;
+  void SetStatusText(const std::string& text);
 
   std::string OutputFolderText() const;
   FileListCtrl* fileList() const { return list_; }
@@ -97,5 +99,9 @@ class MainFrame : public wxFrame {
   std::unique_ptr<FolderImportJob> import_;
   wxTimer feedTimer_;
 };
+
+// Creates the window, its menu, toolbar, status bar and controls, placed as the settings say;
+// ShowMainWindow fills and shows it. The window deletes itself when closed.
+MainFrame* OpenMainWindow(GuiSession& session);
 
 }  // namespace rastrel

@@ -59,7 +59,7 @@ struct MainWindowTest : ::testing::Test {
 
 TEST_F(MainWindowTest, FilesAreListedAndProposeTheirFolderForOutput) {
   TestSession test(StartSettings());
-  MainFrame* frame = OpenMainWindow(test);
+  MainFrame* frame = OpenAndShow(test);
   const std::vector<std::string> files = MakeInputs("in/", 12);
   std::vector<std::string> named = files;
   named.push_back(folder.Write("in/readme.txt", "not an image"));
@@ -76,7 +76,7 @@ TEST_F(MainWindowTest, FilesAreListedAndProposeTheirFolderForOutput) {
 
 TEST_F(MainWindowTest, DeletingTheLastRowSelectsTheNewLastRow) {
   TestSession test(StartSettings());
-  MainFrame* frame = OpenMainWindow(test);
+  MainFrame* frame = OpenAndShow(test);
   const std::vector<std::string> files = MakeInputs("", 3);
   AddAndWait(frame, files);
   FileListCtrl* list = frame->fileList();
@@ -92,7 +92,7 @@ TEST_F(MainWindowTest, DeletingTheLastRowSelectsTheNewLastRow) {
 
 TEST_F(MainWindowTest, ListCommandsActOnlyWhileTheListHasTheFocus) {
   TestSession test(StartSettings());
-  MainFrame* frame = OpenMainWindow(test);
+  MainFrame* frame = OpenAndShow(test);
   AddAndWait(frame, MakeInputs("", 4));
   FileListCtrl* list = frame->fileList();
 
@@ -115,7 +115,7 @@ TEST_F(MainWindowTest, ListCommandsActOnlyWhileTheListHasTheFocus) {
 
 TEST_F(MainWindowTest, AHundredThousandRowsStayResponsive) {
   TestSession test(StartSettings());
-  MainFrame* frame = OpenMainWindow(test);
+  MainFrame* frame = OpenAndShow(test);
   // The map is the list: rows put into it show once the control is told their number.
   for (int i = 0; i < 100000; ++i) test.session.inputs.Add("/scans/page-" + std::to_string(i) + ".tif", "");
   FileListCtrl* list = frame->fileList();
@@ -137,7 +137,7 @@ TEST_F(MainWindowTest, AHundredThousandRowsStayResponsive) {
 
 TEST_F(MainWindowTest, CopyPutsTheSelectedRowsOnTheClipboard) {
   TestSession test(StartSettings());
-  MainFrame* frame = OpenMainWindow(test);
+  MainFrame* frame = OpenAndShow(test);
   const std::vector<std::string> files = MakeInputs("", 3);
   AddAndWait(frame, files);
   FileListCtrl* list = frame->fileList();
@@ -156,7 +156,7 @@ TEST_F(MainWindowTest, CopyPutsTheSelectedRowsOnTheClipboard) {
 
 TEST_F(MainWindowTest, AtTheSmallestWidthTheButtonStandsAt400AndTheListIs380Wide) {
   TestSession test(StartSettings());
-  MainFrame* frame = OpenMainWindow(test);
+  MainFrame* frame = OpenAndShow(test);
   frame->SetClientSize(510, frame->GetClientSize().y);
   ASSERT_TRUE(WaitFor([frame] { return frame->GetClientSize().x == 510; }));
   Settle();
@@ -173,7 +173,7 @@ TEST_F(MainWindowTest, ChangingTheToolbarSizeReloadsOnlyTheToolbar) {
   settings.interface.uiTheme = "tango";
   settings.interface.uiSize = 0;
   TestSession test(settings);
-  MainFrame* frame = OpenMainWindow(test);
+  MainFrame* frame = OpenAndShow(test);
   EXPECT_EQ(frame->GetToolBar()->GetToolBitmapSize(), wxSize(16, 16));
   const RgbaImage menuIcon = test.session.images.icons["Copy"];
   test.session.settings.interface.uiSize = 4;
@@ -203,7 +203,7 @@ TEST_F(MainWindowTest, HistoryOfFiveDropsTheOldestForASixth) {
   }
   settings.file.recentOutFolders = history;
   TestSession test(settings);
-  MainFrame* frame = OpenMainWindow(test);
+  MainFrame* frame = OpenAndShow(test);
   EXPECT_EQ(frame->folderBox()->GetCount(), 5u);
   EXPECT_EQ(frame->folderBox()->GetSelection(), wxNOT_FOUND);  // New clears the choice
 
@@ -229,7 +229,7 @@ TEST_F(MainWindowTest, HistoryIsForgottenAtExitWhenNotKept) {
   settings.advanced.outFoldersHistory = 0;
   settings.file.recentOutFolders = folder.MakeFolder("out");
   TestSession test(settings);
-  MainFrame* frame = OpenMainWindow(test);
+  MainFrame* frame = OpenAndShow(test);
   EXPECT_EQ(frame->folderBox()->GetCount(), 1u);
   CloseMainWindow(frame);
   EXPECT_EQ(SavedSettings().file.recentOutFolders, "");
@@ -237,7 +237,7 @@ TEST_F(MainWindowTest, HistoryIsForgottenAtExitWhenNotKept) {
 
 TEST_F(MainWindowTest, ConvertWarnsInOrderAndAcceptsAValidBatch) {
   TestSession test(StartSettings());
-  MainFrame* frame = OpenMainWindow(test);
+  MainFrame* frame = OpenAndShow(test);
   frame->RunCommand(Command::Convert);
   ASSERT_EQ(test.warnings.size(), 1u);
   EXPECT_EQ(test.warnings[0], "No input file(s) found. Please, add valid file(s) and try again!");
@@ -252,7 +252,7 @@ TEST_F(MainWindowTest, ConvertWarnsInOrderAndAcceptsAValidBatch) {
 
 TEST_F(MainWindowTest, DroppingAFolderAndThreeFiles) {
   TestSession test(StartSettings());
-  MainFrame* frame = OpenMainWindow(test);
+  MainFrame* frame = OpenAndShow(test);
   const std::vector<std::string> inFolder = MakeInputs("tree/sub/", 2);
   const std::vector<std::string> loose = MakeInputs("loose/", 2);
   auto* target = dynamic_cast<PathDropTarget*>(frame->GetDropTarget());
@@ -273,7 +273,7 @@ TEST_F(MainWindowTest, DroppingAFolderAndThreeFiles) {
 
 TEST_F(MainWindowTest, NewEmptiesTheListAndTheFolderChoice) {
   TestSession test(StartSettings());
-  MainFrame* frame = OpenMainWindow(test);
+  MainFrame* frame = OpenAndShow(test);
   AddAndWait(frame, MakeInputs("", 2));
   EXPECT_NE(frame->OutputFolderText(), "");
   frame->RunCommand(Command::New);
@@ -286,7 +286,7 @@ TEST_F(MainWindowTest, NewEmptiesTheListAndTheFolderChoice) {
 
 TEST_F(MainWindowTest, HelpCommandsOpenThroughTheDesktop) {
   TestSession test(StartSettings());
-  MainFrame* frame = OpenMainWindow(test);
+  MainFrame* frame = OpenAndShow(test);
   frame->RunCommand(Command::Manual);
   frame->RunCommand(Command::SendFeedback);
   frame->RunCommand(Command::HomePage);
@@ -303,7 +303,7 @@ TEST_F(MainWindowTest, TheScheduledUpdateQuestionIsAskedOnceWhenDue) {
   settings.general.updateDate = 0;
   TestSession test(settings);
   test.session.request.screenshotMode = false;
-  MainFrame* frame = OpenMainWindow(test);
+  MainFrame* frame = OpenAndShow(test);
   EXPECT_TRUE(WaitFor([&] { return test.questions == 1; }));
   EXPECT_NE(test.session.settings.general.updateDate, 0);
   CloseMainWindow(frame);
@@ -316,7 +316,7 @@ TEST_F(MainWindowTest, WindowSizeAndPositionComeBackAfterARun) {
   settings.window.height = 450;
   {
     TestSession test(settings);
-    MainFrame* frame = OpenMainWindow(test);
+    MainFrame* frame = OpenAndShow(test);
     EXPECT_EQ(frame->GetSize(), wxSize(700, 450));
     frame->SetSize(60, 70, 720, 480);
     Settle();
@@ -337,7 +337,7 @@ TEST_F(MainWindowTest, MaximisedRoundTripKeepsTheSizeToRestore) {
   settings.window.height = 420;
   {
     TestSession test(settings);
-    MainFrame* frame = OpenMainWindow(test);
+    MainFrame* frame = OpenAndShow(test);
     EXPECT_TRUE(WaitFor([frame] { return frame->IsMaximized(); }));
     CloseMainWindow(frame);
   }
@@ -347,7 +347,7 @@ TEST_F(MainWindowTest, MaximisedRoundTripKeepsTheSizeToRestore) {
   EXPECT_EQ(saved.window.height, 420);
 
   TestSession again(saved);
-  MainFrame* frame = OpenMainWindow(again);
+  MainFrame* frame = OpenAndShow(again);
   EXPECT_TRUE(WaitFor([frame] { return frame->IsMaximized(); }));
   frame->Maximize(false);
   EXPECT_TRUE(WaitFor([frame] { return !frame->IsMaximized() && frame->GetSize() == wxSize(640, 420); }))
@@ -361,7 +361,7 @@ TEST_F(MainWindowTest, ClosingWhileMinimisedKeepsTheSavedPlacement) {
   settings.window.width = 650;
   settings.window.height = 430;
   TestSession test(settings);
-  MainFrame* frame = OpenMainWindow(test);
+  MainFrame* frame = OpenAndShow(test);
   frame->SetSize(100, 100, 800, 500);
   Settle();
   frame->Iconize(true);

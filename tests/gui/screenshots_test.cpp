@@ -22,7 +22,7 @@ Settings ShotSettings(const fixtures::TempFolder& folder) {
 TEST(Screenshots, EmptyMainWindow) {
   fixtures::TempFolder folder;
   TestSession test(ShotSettings(folder));
-  MainFrame* frame = OpenMainWindow(test);
+  MainFrame* frame = OpenAndShow(test);
   SaveScreenshot(frame, "main-empty");
   CloseMainWindow(frame);
 }
@@ -36,7 +36,7 @@ TEST(Screenshots, EachShippedThemeAtSmallAndHugeSize) {
       settings.interface.uiSize = size;
       TestSession test(settings);
       ASSERT_EQ(test.session.settings.interface.uiTheme, theme);
-      MainFrame* frame = OpenMainWindow(test);
+      MainFrame* frame = OpenAndShow(test);
       std::vector<std::string> files;
       for (int i = 0; i < 3; ++i) files.push_back(folder.Write("pictures/page-" + std::to_string(i) + ".tif", "x"));
       frame->AddInputPaths(files);

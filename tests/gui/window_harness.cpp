@@ -64,8 +64,8 @@ TestSession::TestSession(const Settings& settings) {
   };
 }
 
-MainFrame* OpenMainWindow(TestSession& test) {
-  auto* frame = new MainFrame(test.session);
+MainFrame* OpenAndShow(TestSession& test) {
+  MainFrame* frame = OpenMainWindow(test.session);
   frame->ShowMainWindow(!test.session.request.screenshotMode);
   WaitFor([frame] { return frame->IsShownOnScreen(); });
   Settle();

@@ -31,7 +31,7 @@ struct TestSession {
 };
 
 // Opens the main window and waits until it is shown.
-MainFrame* OpenMainWindow(TestSession& test);
+MainFrame* OpenAndShow(TestSession& test);
 // Closes it as the close box does, and waits until it is gone.
 void CloseMainWindow(MainFrame* frame);
 
