@@ -28,7 +28,8 @@ bool TakesNextValue(const std::string& parameter) {
 
 }  // namespace
 
-std::vector<std::string> OpenWithPaths(const std::vector<std::string>& params, const std::string& workingFolder) {
+std::vector<std::string> OpenWithPaths(const std::vector<std::string>& params,
+                                       const std::string& workingFolder) {
   std::vector<std::string> paths;
   for (std::size_t i = 0; i < params.size(); ++i) {
     const std::string& parameter = params[i];
@@ -53,7 +54,8 @@ int WindowedRun(const std::vector<std::string>& params, const ProcessFacts& fact
   const auto entry = reinterpret_cast<Entry>(module.Symbol(kGuiModuleEntry));
   const GuiFunctions* functions = entry != nullptr ? entry() : nullptr;
   if (functions == nullptr || !MatchesThisBuild(*functions)) {
-    return CannotStart(console, "Error: Cannot load " + path + ": it does not belong to this build of the program");
+    return CannotStart(console,
+                       "Error: Cannot load " + path + ": it does not belong to this build of the program");
   }
 
   GuiRequest request;

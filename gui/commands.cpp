@@ -30,24 +30,35 @@ constexpr std::array<CommandInfo, 18> kCommands = {{
 constexpr MenuEntry Item(Command command) { return {false, command}; }
 constexpr MenuEntry kSeparator{true, Command::New};
 
-constexpr MenuEntry kFileMenu[] = {Item(Command::New),        Item(Command::AddInput),
-                                   Item(Command::SelectOutputFolder), kSeparator,
-                                   Item(Command::ImportList), Item(Command::ExportList),
-                                   kSeparator,               Item(Command::Exit)};
+constexpr MenuEntry kFileMenu[] = {
+    Item(Command::New), Item(Command::AddInput),   Item(Command::SelectOutputFolder),
+    kSeparator,         Item(Command::ImportList), Item(Command::ExportList),
+    kSeparator,         Item(Command::Exit)};
 constexpr MenuEntry kEditMenu[] = {Item(Command::Copy), Item(Command::Delete), kSeparator,
                                    Item(Command::SelectAll)};
 constexpr MenuEntry kConverterMenu[] = {Item(Command::Convert), Item(Command::ConverterSearch), kSeparator,
                                         Item(Command::Preferences)};
-constexpr MenuEntry kHelpMenu[] = {Item(Command::Manual),         Item(Command::SendFeedback),
-                                   Item(Command::HomePage),       Item(Command::CheckForUpdate),
-                                   kSeparator,                    Item(Command::About)};
+constexpr MenuEntry kHelpMenu[] = {Item(Command::Manual),
+                                   Item(Command::SendFeedback),
+                                   Item(Command::HomePage),
+                                   Item(Command::CheckForUpdate),
+                                   kSeparator,
+                                   Item(Command::About)};
 constexpr MenuInfo kMenus[] = {
     {"File", kFileMenu}, {"Edit", kEditMenu}, {"Converter", kConverterMenu}, {"Help", kHelpMenu}};
 
-constexpr MenuEntry kToolbar[] = {Item(Command::New),     Item(Command::AddInput), Item(Command::SelectOutputFolder),
-                                  kSeparator,             Item(Command::Preferences), kSeparator,
-                                  Item(Command::Convert), kSeparator,             Item(Command::Manual),
-                                  Item(Command::SendFeedback), Item(Command::HomePage), Item(Command::CheckForUpdate)};
+constexpr MenuEntry kToolbar[] = {Item(Command::New),
+                                  Item(Command::AddInput),
+                                  Item(Command::SelectOutputFolder),
+                                  kSeparator,
+                                  Item(Command::Preferences),
+                                  kSeparator,
+                                  Item(Command::Convert),
+                                  kSeparator,
+                                  Item(Command::Manual),
+                                  Item(Command::SendFeedback),
+                                  Item(Command::HomePage),
+                                  Item(Command::CheckForUpdate)};
 
 }  // namespace
 

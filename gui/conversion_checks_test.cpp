@@ -31,18 +31,39 @@ TEST(CheckConversion, TheFirstProblemInOrder) {
       {"no inputs first", 0, "", none, true, "Empty input files", ""},
       {"blank folder", 3, "   ", none, true, "Empty output folder", ""},
       {"missing folder", 3, " /no/such ", none, true, "Invalid output folder", "/no/such/"},
-      {"width", 3, out, [](Settings& s) { s.transform.doImageResize = 1; s.transform.imageHeight = 5; }, true,
-       "Invalid width", ""},
-      {"height", 3, out, [](Settings& s) { s.transform.doImageResize = 1; s.transform.imageWidth = 5; }, true,
-       "Invalid height", ""},
-      {"font", 3, out, [](Settings& s) { s.watermark.doWatermark = 1; s.watermark.font = "Nope"; }, false,
-       "Invalid watermark font", "Nope"},
+      {"width", 3, out,
+       [](Settings& s) {
+         s.transform.doImageResize = 1;
+         s.transform.imageHeight = 5;
+       },
+       true, "Invalid width", ""},
+      {"height", 3, out,
+       [](Settings& s) {
+         s.transform.doImageResize = 1;
+         s.transform.imageWidth = 5;
+       },
+       true, "Invalid height", ""},
+      {"font", 3, out,
+       [](Settings& s) {
+         s.watermark.doWatermark = 1;
+         s.watermark.font = "Nope";
+       },
+       false, "Invalid watermark font", "Nope"},
       {"font loads", 3, out, [](Settings& s) { s.watermark.doWatermark = 1; }, true, std::nullopt, ""},
-      {"no image", 3, out, [](Settings& s) { s.watermark.doWatermark = 2; }, true, "Empty watermark image", ""},
-      {"empty image", 3, out, [&](Settings& s) { s.watermark.doWatermark = 2; s.watermark.image = empty; }, true,
-       "Invalid watermark image", empty},
-      {"image", 3, out, [&](Settings& s) { s.watermark.doWatermark = 2; s.watermark.image = picture; }, true,
-       std::nullopt, ""},
+      {"no image", 3, out, [](Settings& s) { s.watermark.doWatermark = 2; }, true, "Empty watermark image",
+       ""},
+      {"empty image", 3, out,
+       [&](Settings& s) {
+         s.watermark.doWatermark = 2;
+         s.watermark.image = empty;
+       },
+       true, "Invalid watermark image", empty},
+      {"image", 3, out,
+       [&](Settings& s) {
+         s.watermark.doWatermark = 2;
+         s.watermark.image = picture;
+       },
+       true, std::nullopt, ""},
   };
   for (const Case& c : cases) {
     Settings settings = base;

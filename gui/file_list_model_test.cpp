@@ -25,7 +25,7 @@ TEST(FileListModel, DeleteSelectsTheRowAtTheLastRemovedPosition) {
     std::optional<std::size_t> next;
   };
   const Case cases[] = {
-      {3, {2}, {"/in/0.tif", "/in/1.tif"}, 1},             // the last row: the new last row
+      {3, {2}, {"/in/0.tif", "/in/1.tif"}, 1},  // the last row: the new last row
       {3, {0}, {"/in/1.tif", "/in/2.tif"}, 0},
       {5, {1, 3}, {"/in/0.tif", "/in/2.tif", "/in/4.tif"}, 2},
       {5, {3, 1, 3}, {"/in/0.tif", "/in/2.tif", "/in/4.tif"}, 2},  // any order, duplicates

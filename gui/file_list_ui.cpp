@@ -27,7 +27,8 @@ std::vector<std::size_t> FileListCtrl::SelectedRows() const {
 void FileListCtrl::SelectOnly(std::size_t row) {
   ClearSelection();
   const long item = static_cast<long>(row);
-  SetItemState(item, wxLIST_STATE_SELECTED | wxLIST_STATE_FOCUSED, wxLIST_STATE_SELECTED | wxLIST_STATE_FOCUSED);
+  SetItemState(item, wxLIST_STATE_SELECTED | wxLIST_STATE_FOCUSED,
+               wxLIST_STATE_SELECTED | wxLIST_STATE_FOCUSED);
   EnsureVisible(item);
 }
 

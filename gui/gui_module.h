@@ -19,10 +19,10 @@ inline constexpr int kGuiFunctionsVersion = 1;
 // Who the program is and what it was started with; the window needs nothing else from the
 // console side.
 struct GuiRequest {
-  std::string titleText;       // "Rastrel 3.3": window title, feedback subject
-  std::string homePage;        // "Visit Homepage"
-  std::string supportAddress;  // "Send Feedback"
-  std::string programFolder;   // ends in '/': gfx/ and docs/ live here
+  std::string titleText;           // "Rastrel 3.3": window title, feedback subject
+  std::string homePage;            // "Visit Homepage"
+  std::string supportAddress;      // "Send Feedback"
+  std::string programFolder;       // ends in '/': gfx/ and docs/ live here
   std::vector<std::string> paths;  // absolute files and folders to add when the window opens
   bool screenshotMode = false;     // no scheduled update question
 };

@@ -36,7 +36,8 @@ std::optional<RgbaImage> DecodePng(std::string_view bytes) {
   result.width = static_cast<int>(owner.image.width);
   result.height = static_cast<int>(owner.image.height);
   result.pixels.resize(PNG_IMAGE_SIZE(owner.image));
-  if (png_image_finish_read(&owner.image, nullptr, result.pixels.data(), 0, nullptr) == 0) return std::nullopt;
+  if (png_image_finish_read(&owner.image, nullptr, result.pixels.data(), 0, nullptr) == 0)
+    return std::nullopt;
   return result;
 }
 

@@ -24,9 +24,9 @@ struct RgbaImage {
 // The keys of each set, as theme.cfg names them.
 inline constexpr std::array<std::string_view, 3> kButtonKeys = {"Convert", "InFiles", "InFolder"};
 inline constexpr std::array<std::string_view, 21> kIconKeys = {
-    "New",     "Add",    "InFiles",   "InFolder", "OutFolder",   "OutFormat",       "FavFolder",
-    "ImportFiles", "ExportFiles", "Exit", "Copy", "Delete",      "SelectAll",       "Convert",
-    "Preferences", "CustomConverter", "Help", "Email", "Web",    "Updates",         "About"};
+    "New",         "Add",   "InFiles", "InFolder", "OutFolder", "OutFormat", "FavFolder",   "ImportFiles",
+    "ExportFiles", "Exit",  "Copy",    "Delete",   "SelectAll", "Convert",   "Preferences", "CustomConverter",
+    "Help",        "Email", "Web",     "Updates",  "About"};
 
 struct ImageSets {
   std::map<std::string, RgbaImage, std::less<>> buttons;

@@ -14,8 +14,6 @@
 #include <wx/toolbar.h>
 #include <wx/utils.h>
 
-#include <gtk/gtk.h>
-
 #include <cctype>
 
 #include "formats/format_registry.h"
@@ -27,9 +25,9 @@
 #include "gui/format_choices.h"
 #include "gui/images_ui.h"
 #include "gui/output_history.h"
-#include "gui/theme_config.h"
 #include "gui/update_schedule.h"
 #include "gui/window_state.h"
+#include "gui/wx_text_ui.h"
 #include "platform/clock.h"
 #include "platform/filesystem.h"
 #include "settings/language.h"
@@ -40,19 +38,6 @@ namespace rastrel {
 namespace {
 
 constexpr int kCommandIdBase = wxID_HIGHEST + 100;
-constexpr int kMenuIconPixels = 16;
-// How many named files are added between two repaints of the list.
-constexpr std::size_t kFilesPerBatch = 500;
-// The pause between two batches: long enough for the window to repaint and take input.
-constexpr int kFeedIntervalMs = 2;
-
-wxString Text(std::string_view group, std::string_view key) {
-  const std::string_view text = LanguageText(group, key);
-  return wxString::FromUTF8(text.data(), text.size());
-}
-
-wxString Utf8(const std::string& text) { return wxString::FromUTF8(text); }
-std::string FromWx(const wxString& text) { return std::string(text.utf8_str()); }
 
 bool CanPlaceWindows() { return wxGetDisplayInfo().type != wxDisplayWayland; }
 
@@ -60,11 +45,6 @@ ScreenRect DesktopArea() {
   wxRect all;
   for (unsigned i = 0; i < wxDisplay::GetCount(); ++i) all.Union(wxDisplay(i).GetClientArea());
   return {all.x, all.y, all.width, all.height};
-}
-
-std::string FolderOf(const std::string& path) {
-  const auto slash = path.rfind('/');
-  return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
 }
 
 // Percent-encodes everything but unreserved characters, for a mailto: subject.
@@ -95,7 +75,8 @@ MainFrame::MainFrame(GuiSession& session)
       session_(session),
       model_(session.inputs),
       feedTimer_(this) {
-  const WindowPlacement placement = PlaceMainWindow(session_.settings.window, CanPlaceWindows(), DesktopArea());
+  const WindowPlacement placement =
+      PlaceMainWindow(session_.settings.window, CanPlaceWindows(), DesktopArea());
   BuildMenuBar();
   BuildToolBar();
   CreateStatusBar(1);
@@ -125,60 +106,6 @@ MainFrame::MainFrame(GuiSession& session)
 }
 
 MainFrame::~MainFrame() = default;
-
-void MainFrame::BuildMenuBar() {
-  auto* bar = new wxMenuBar;
-  const auto makeItem = [this](wxMenu* menu, const MenuEntry& entry) {
-    if (entry.separator) {
-      menu->AppendSeparator();
-      return;
-    }
-    const CommandInfo& info = InfoOf(entry.command);
-    wxString label = Text("Menu", info.menuKey);
-    if (!info.shortcut.empty()) label += "\t" + wxString::FromUTF8(info.shortcut.data(), info.shortcut.size());
-    auto* item = new wxMenuItem(menu, CommandId(entry.command), label);
-    item->SetBitmap(SquareBundle(ImageOf(session_.images.icons, info.iconKey), kMenuIconPixels));
-    menu->Append(item);
-  };
-  for (const MenuInfo& menuInfo : MainMenus()) {
-    auto* menu = new wxMenu;
-    for (const MenuEntry& entry : menuInfo.entries) makeItem(menu, entry);
-    bar->Append(menu, Text("Menu", menuInfo.titleKey));
-  }
-  // The frame never deletes a menu bar it is given a replacement for.
-  wxMenuBar* old = GetMenuBar();
-  SetMenuBar(nullptr);
-  delete old;
-  SetMenuBar(bar);
-  contextMenu_ = std::make_unique<wxMenu>();
-  for (const MenuEntry& entry : ListContextMenu()) makeItem(contextMenu_.get(), entry);
-}
-
-void MainFrame::BuildToolBar() {
-  if (wxToolBar* old = GetToolBar()) {
-    SetToolBar(nullptr);
-    old->Destroy();
-  }
-  const int pixels = ToolbarIconPixels(session_.settings.interface.uiSize);
-  wxToolBar* bar = CreateToolBar(wxTB_HORIZONTAL | wxTB_FLAT);
-  bar->SetToolBitmapSize(wxSize(pixels, pixels));
-  for (const MenuEntry& entry : MainToolbar()) {
-    if (entry.separator) {
-      bar->AddSeparator();
-      continue;
-    }
-    const CommandInfo& info = InfoOf(entry.command);
-    wxString tip = Text("Menu", info.menuKey);
-    bar->AddTool(CommandId(entry.command), tip, SquareBundle(ImageOf(session_.images.toolbar, info.iconKey), pixels),
-                 tip);
-  }
-  bar->Realize();
-  // GTK would fold the tools that do not fit into an overflow menu; the window keeps them
-  // all in sight instead, and its minimum width follows.
-  GtkWidget* box = static_cast<GtkWidget*>(bar->GetHandle());
-  GtkWidget* tools = GTK_IS_BIN(box) ? gtk_bin_get_child(GTK_BIN(box)) : box;
-  if (GTK_IS_TOOLBAR(tools)) gtk_toolbar_set_show_arrow(GTK_TOOLBAR(tools), FALSE);
-}
 
 void MainFrame::BuildControls() {
   auto* panel = new wxPanel(this);
@@ -235,29 +162,6 @@ void MainFrame::BuildControls() {
   formatButton_->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { RunCommand(Command::OutputFormatOptions); });
 }
 
-void MainFrame::ApplyPicturesToControls() {
-  const ImageSets& images = session_.images;
-  convertButton_->SetBitmap(SquareBundle(ImageOf(images.buttons, "Convert"), 64));
-  folderButton_->SetBitmap(SquareBundle(ImageOf(images.icons, "OutFolder"), kMenuIconPixels));
-  formatButton_->SetBitmap(SquareBundle(ImageOf(images.icons, "OutFormat"), kMenuIconPixels));
-  const wxBitmap favourite = SquareBitmap(ImageOf(images.icons, "FavFolder"), kMenuIconPixels);
-  for (unsigned i = 0; i < folderBox_->GetCount(); ++i) folderBox_->SetItemBitmap(i, favourite);
-  const wxBitmap format = SquareBitmap(ImageOf(images.icons, "New"), kMenuIconPixels);
-  for (unsigned i = 0; i < formatBox_->GetCount(); ++i) formatBox_->SetItemBitmap(i, format);
-}
-
-void MainFrame::UpdateMinimumSize() {
-  // The minimum is the smallest size at which nothing is cut: at least 510 x 330, more when
-  // the desktop's fonts or the toolbar's icon size need it.
-  wxSize best = ClientToWindowSize(panel_->GetSizer()->GetMinSize());
-  if (wxToolBar* bar = GetToolBar()) best.x = std::max(best.x, ClientToWindowSize(bar->GetBestSize()).x);
-  const wxSize minimum(std::max(best.x, kMinWindowWidth), std::max(best.y, kMinWindowHeight));
-  if (minimum == GetMinSize()) return;
-  SetMinSize(minimum);
-  const wxSize now = GetSize();
-  if (now.x < minimum.x || now.y < minimum.y) SetSize(std::max(now.x, minimum.x), std::max(now.y, minimum.y));
-}
-
 void MainFrame::FillFormatList() {
   formatBox_->Clear();
   const wxBitmap icon = SquareBitmap(ImageOf(session_.images.icons, "New"), kMenuIconPixels);
@@ -269,7 +173,8 @@ void MainFrame::FillFormatList() {
 
 void MainFrame::ShowMainWindow(bool askUpdateQuestion) {
   if (session_.settings.file.recentOutFolders.empty()) {
-    folderBox_->Append(wxString(), SquareBitmap(ImageOf(session_.images.icons, "FavFolder"), kMenuIconPixels));
+    folderBox_->Append(wxString(),
+                       SquareBitmap(ImageOf(session_.images.icons, "FavFolder"), kMenuIconPixels));
   }
   FillFormatList();
   New();
@@ -302,21 +207,43 @@ void MainFrame::New() {
 void MainFrame::RunCommand(Command command) {
   if (IsListCommand(command) && !ListCommandActs(FindFocus() == list_, model_.RowCount())) return;
   switch (command) {
-    case Command::New: New(); break;
-    case Command::Exit: Close(); break;
-    case Command::AddInput: ChooseInputFiles(); break;
-    case Command::SelectOutputFolder: ChooseOutputFolder(); break;
-    case Command::OutputFormatOptions: preferencesStartPage_ = 3; break;
-    case Command::Copy: Copy(); break;
-    case Command::Delete: Delete(); break;
-    case Command::SelectAll: SelectAll(); break;
-    case Command::Convert: Convert(); break;
-    case Command::Manual: session_.prompts.open(session_.request.programFolder + "docs/manual.html"); break;
+    case Command::New:
+      New();
+      break;
+    case Command::Exit:
+      Close();
+      break;
+    case Command::AddInput:
+      ChooseInputFiles();
+      break;
+    case Command::SelectOutputFolder:
+      ChooseOutputFolder();
+      break;
+    case Command::OutputFormatOptions:
+      preferencesStartPage_ = 3;
+      break;
+    case Command::Copy:
+      Copy();
+      break;
+    case Command::Delete:
+      Delete();
+      break;
+    case Command::SelectAll:
+      SelectAll();
+      break;
+    case Command::Convert:
+      Convert();
+      break;
+    case Command::Manual:
+      session_.prompts.open(session_.request.programFolder + "docs/manual.html");
+      break;
     case Command::SendFeedback:
       session_.prompts.open("mailto:" + session_.request.supportAddress +
                             "?subject=" + EncodeForAddress(session_.request.titleText + " Feedback"));
       break;
-    case Command::HomePage: session_.prompts.open(session_.request.homePage); break;
+    case Command::HomePage:
+      session_.prompts.open(session_.request.homePage);
+      break;
     // The preferences, the list import and export, the converter search, the update check
     // and the about box come with their own windows.
     case Command::ImportList:
@@ -324,7 +251,8 @@ void MainFrame::RunCommand(Command command) {
     case Command::ConverterSearch:
     case Command::Preferences:
     case Command::CheckForUpdate:
-    case Command::About: break;
+    case Command::About:
+      break;
   }
 }
 
@@ -352,9 +280,8 @@ void MainFrame::SelectAll() {
 void MainFrame::Convert() {
   SetStatusText(std::string(LanguageText("General", "Preparing")));
   const std::string folder = OutputFolderText();
-  const std::optional<ConversionProblem> problem =
-      CheckConversion(model_.RowCount(), folder, session_.settings,
-                      [this] { return WatermarkFontLoads(session_.settings); });
+  const std::optional<ConversionProblem> problem = CheckConversion(
+      model_.RowCount(), folder, session_.settings, [this] { return WatermarkFontLoads(session_.settings); });
   if (problem) {
     std::string text(LanguageText("Msg", problem->messageKey));
     const auto slot = text.find("%s1%");
@@ -369,8 +296,8 @@ void MainFrame::Convert() {
 }
 
 void MainFrame::ChooseInputFiles() {
-  const std::string filter = InputFilterString(LanguageText("Dialog", "All Supported Files"),
-                                               LanguageText("Dialog", "All Files"));
+  const std::string filter =
+      InputFilterString(LanguageText("Dialog", "All Supported Files"), LanguageText("Dialog", "All Files"));
   wxFileDialog dialog(this, Text("Dialog", "Select Input Files"), wxString(), wxString(), Utf8(filter),
                       wxFD_OPEN | wxFD_MULTIPLE | wxFD_FILE_MUST_EXIST);
   if (dialog.ShowModal() != wxID_OK) return;
@@ -394,30 +321,25 @@ void MainFrame::ChooseOutputFolder() {
 
 std::string MainFrame::OutputFolderText() const {
   const int selected = folderBox_->GetSelection();
-  return selected == wxNOT_FOUND ? std::string() : FromWx(folderBox_->GetString(static_cast<unsigned>(selected)));
+  return selected == wxNOT_FOUND ? std::string()
+                                 : FromWx(folderBox_->GetString(static_cast<unsigned>(selected)));
 }
 
 void MainFrame::AddOutputFolderToHistory(const std::string& folder) {
   FileSettings& file = session_.settings.file;
-  file.recentOutFolders =
-      rastrel::AddOutputFolderToHistory(file.recentOutFolders, folder, session_.settings.advanced.outFoldersNumber);
+  file.recentOutFolders = rastrel::AddOutputFolderToHistory(file.recentOutFolders, folder,
+                                                            session_.settings.advanced.outFoldersNumber);
 }
 
 void MainFrame::FillOutputFolderList() {
-  const FolderListFill fill = rastrel::FillOutputFolderList(
-      session_.settings.file.recentOutFolders, session_.settings.advanced.outFoldersNumber, OutputFolderText());
+  const FolderListFill fill =
+      rastrel::FillOutputFolderList(session_.settings.file.recentOutFolders,
+                                    session_.settings.advanced.outFoldersNumber, OutputFolderText());
   if (!fill.replace) return;
   folderBox_->Clear();
   const wxBitmap icon = SquareBitmap(ImageOf(session_.images.icons, "FavFolder"), kMenuIconPixels);
   for (const std::string& entry : fill.entries) folderBox_->Append(Utf8(entry), icon);
   if (fill.selection >= 0) folderBox_->SetSelection(fill.selection);
-}
-
-void MainFrame::ProposeOutputFolder(const std::string& folder) {
-  if (folderBox_->GetSelection() != wxNOT_FOUND || folder.empty()) return;
-  AddOutputFolderToHistory(folder);
-  FillOutputFolderList();
-  folderBox_->SetStringSelection(Utf8(folder));
 }
 
 void MainFrame::RefreshMainWindow(bool themeChanged, bool sizeChanged) {
@@ -433,59 +355,14 @@ void MainFrame::RefreshMainWindow(bool themeChanged, bool sizeChanged) {
   }
   UpdateMinimumSize();
   Layout();
-  const int index = FormatChoiceIndex(OutputFormatChoices(ProductRegistry()), session_.settings.output.format);
+  const int index =
+      FormatChoiceIndex(OutputFormatChoices(ProductRegistry()), session_.settings.output.format);
   if (index >= 0) formatBox_->SetSelection(index);
-  if (static_cast<int>(folderBox_->GetCount()) != session_.settings.advanced.outFoldersNumber) FillOutputFolderList();
+  if (static_cast<int>(folderBox_->GetCount()) != session_.settings.advanced.outFoldersNumber)
+    FillOutputFolderList();
 }
 
 void MainFrame::SetStatusText(const std::string& text) { wxFrame::SetStatusText(Utf8(text)); }
-
-void MainFrame::AddInputPaths(const std::vector<std::string>& paths) {
-  pending_.insert(pending_.end(), paths.begin(), paths.end());
-  if (!feedTimer_.IsRunning()) feedTimer_.Start(kFeedIntervalMs);
-}
-
-bool MainFrame::Busy() const { return !pending_.empty() || import_ != nullptr; }
-
-void MainFrame::OnFeedTimer(wxTimerEvent&) { FeedPending(); }
-
-void MainFrame::FeedPending() {
-  if (import_) {
-    if (!import_->Done()) return;
-    import_->Finish();
-    const std::string folder = import_->inputFolder();
-    import_.reset();
-    list_->Thaw();
-    list_->Enable();
-    list_->SyncRowCount();
-    SetStatusText(std::string(LanguageText("General", "Ready")));
-    if (model_.RowCount() > 0) ProposeOutputFolder(folder);
-  }
-  std::size_t added = 0;
-  std::string firstFolder;
-  while (!pending_.empty() && added < kFilesPerBatch) {
-    const std::string path = pending_.front();
-    pending_.pop_front();
-    if (IsFolder(path)) {
-      // The list holds still while the thread fills the map behind it.
-      list_->SyncRowCount();
-      if (!firstFolder.empty()) ProposeOutputFolder(firstFolder);
-      firstFolder.clear();
-      list_->Disable();
-      list_->Freeze();
-      SetStatusText(std::string(LanguageText("General", "Importing")));
-      import_ = std::make_unique<FolderImportJob>(session_.inputs, path);
-      return;
-    }
-    InputCollection collection(session_.inputs);
-    // A refused path costs a look-up too, so it counts toward the batch.
-    ++added;
-    if (AddInputFile(collection, path) && firstFolder.empty()) firstFolder = FolderOf(path);
-  }
-  list_->SyncRowCount();
-  if (!firstFolder.empty()) ProposeOutputFolder(firstFolder);
-  if (pending_.empty()) feedTimer_.Stop();
-}
 
 void MainFrame::OnCommand(wxCommandEvent& event) {
   const int id = event.GetId();

@@ -16,11 +16,12 @@ TEST(AddOutputFolderToHistory, NewestFirstWithoutDuplicatesUpToTheLimit) {
       {"", "/a/", 5, "/a/"},
       {"/a/\t/b/\t/c/\t/d/\t/e/", "/f/", 5, "/f/\t/a/\t/b/\t/c/\t/d/"},  // a sixth drops the oldest
       {"/a/\t/b/\t/C/", "/c/", 5, "/c/\t/a/\t/b/"},                      // moved up, case ignored
-      {"/a/\t\t/b/", "/c/", 5, "/c/\t/a/\t/b/"},                          // empty entries dropped
+      {"/a/\t\t/b/", "/c/", 5, "/c/\t/a/\t/b/"},                         // empty entries dropped
       {"/a/\t/b/", "/c/", 1, "/c/"},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(AddOutputFolderToHistory(c.history, c.folder, c.limit), c.expected) << c.history << " + " << c.folder;
+    EXPECT_EQ(AddOutputFolderToHistory(c.history, c.folder, c.limit), c.expected)
+        << c.history << " + " << c.folder;
   }
 }
 

@@ -62,7 +62,7 @@ std::string ThemeImageFileName(std::string_view value, int pixels) {
 int ToolbarIconPixels(int uiSize) {
   constexpr std::array<int, 5> kPixels = {16, 24, 32, 48, 64};
   return uiSize >= 0 && uiSize < static_cast<int>(kPixels.size()) ? kPixels[static_cast<std::size_t>(uiSize)]
-                                                                   : 16;
+                                                                  : 16;
 }
 
 }  // namespace rastrel

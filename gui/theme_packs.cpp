@@ -83,7 +83,9 @@ bool LoadThemeImages(ImageSets& images, std::string& uiTheme, int uiSize, unsign
   // missing picture costs a lookup.
   std::map<std::string, std::string, std::less<>> contents;
   const bool complete = reader.Walk(
-      [](const std::string&, std::int64_t size) -> std::int64_t { return size > 0 && size <= kMaxEntryBytes ? size : 0; },
+      [](const std::string&, std::int64_t size) -> std::int64_t {
+        return size > 0 && size <= kMaxEntryBytes ? size : 0;
+      },
       [&contents](const std::string& name, std::string bytes) { contents.emplace(name, std::move(bytes)); });
   if (!complete && contents.empty()) return false;
 

@@ -62,7 +62,8 @@ TEST(ScanThemePacks, ListsEveryZipByFileNameIgnoringCase) {
   WriteZip(gfx.path() + "alpha.zip", {{"theme.cfg", Cfg("Second", "")}});
   WriteZip(gfx.path() + "bare.ZIP", {{"copy_16.png", Png(16)}});  // no theme.cfg
   // A Name beyond the first 255 bytes of theme.cfg does not count.
-  WriteZip(gfx.path() + "long.zip", {{"theme.cfg", "[Icons]\r\n" + std::string(260, ';') + "\r\n" + Cfg("Late", "")}});
+  WriteZip(gfx.path() + "long.zip",
+           {{"theme.cfg", "[Icons]\r\n" + std::string(260, ';') + "\r\n" + Cfg("Late", "")}});
   gfx.Write("broken.zip", "this is no archive");
   gfx.Write("notes.txt", "not a pack");
   gfx.MakeFolder("folder.zip");
@@ -71,11 +72,11 @@ TEST(ScanThemePacks, ListsEveryZipByFileNameIgnoringCase) {
   std::vector<std::pair<std::string, std::string>> listed;
   for (const ThemePack& pack : packs) listed.emplace_back(pack.name, pack.displayName);
   EXPECT_EQ(listed, (std::vector<std::pair<std::string, std::string>>{{"Alpha", "First"},
-                                                                       {"alpha", "Second"},
-                                                                       {"bare", "bare"},
-                                                                       {"beta", "Beta Night"},
-                                                                       {"broken", "broken"},
-                                                                       {"long", "long"}}));
+                                                                      {"alpha", "Second"},
+                                                                      {"bare", "bare"},
+                                                                      {"beta", "Beta Night"},
+                                                                      {"broken", "broken"},
+                                                                      {"long", "long"}}));
   EXPECT_TRUE(ScanThemePacks(gfx.path() + "missing/").empty());
 }
 
@@ -94,12 +95,13 @@ struct LoadFixture : ::testing::Test {
 };
 
 TEST_F(LoadFixture, ReplacesWhatThePackHoldsAndKeepsTheRest) {
-  WriteZip(gfx.path() + "night.zip", {{"theme.cfg", Cfg("Night", "Copy=copy\r\nWeb=globe.PNG\r\nNew=new\r\n")},
-                                      {"copy_16.png", Png(16, 10)},
-                                      {"copy_48.png", Png(48, 20)},
-                                      {"globe.PNG", Png(20, 30)},
-                                      {"new_16.png", "not a picture"},
-                                      {"go_16.png", Png(64, 40)}});
+  WriteZip(gfx.path() + "night.zip",
+           {{"theme.cfg", Cfg("Night", "Copy=copy\r\nWeb=globe.PNG\r\nNew=new\r\n")},
+            {"copy_16.png", Png(16, 10)},
+            {"copy_48.png", Png(48, 20)},
+            {"globe.PNG", Png(20, 30)},
+            {"new_16.png", "not a picture"},
+            {"go_16.png", Png(64, 40)}});
   std::string theme = "night";
   ASSERT_TRUE(LoadThemeImages(images, theme, 3, kThemeAll, gfx.path(), ScanThemePacks(gfx.path())));
   EXPECT_EQ(RedOf(images.icons["Copy"]), 10);
@@ -113,8 +115,9 @@ TEST_F(LoadFixture, ReplacesWhatThePackHoldsAndKeepsTheRest) {
 }
 
 TEST_F(LoadFixture, OnlyTheRequestedGroups) {
-  WriteZip(gfx.path() + "night.zip",
-           {{"theme.cfg", Cfg("Night", "Copy=copy\r\n")}, {"copy_16.png", Png(16, 10)}, {"copy_24.png", Png(24, 20)}});
+  WriteZip(gfx.path() + "night.zip", {{"theme.cfg", Cfg("Night", "Copy=copy\r\n")},
+                                      {"copy_16.png", Png(16, 10)},
+                                      {"copy_24.png", Png(24, 20)}});
   std::string theme = "night";
   ASSERT_TRUE(LoadThemeImages(images, theme, 1, kThemeToolbar, gfx.path(), {}));
   EXPECT_EQ(RedOf(images.toolbar["Copy"]), 20);
@@ -135,7 +138,8 @@ TEST_F(LoadFixture, WithoutThemeCfgEveryNameIsJustTheSize) {
 }
 
 TEST_F(LoadFixture, AnUnknownThemeFallsBackToTheLastListedPack) {
-  WriteZip(gfx.path() + "Alpha.zip", {{"theme.cfg", Cfg("A", "Copy=copy\r\n")}, {"copy_16.png", Png(16, 10)}});
+  WriteZip(gfx.path() + "Alpha.zip",
+           {{"theme.cfg", Cfg("A", "Copy=copy\r\n")}, {"copy_16.png", Png(16, 10)}});
   WriteZip(gfx.path() + "beta.zip", {{"theme.cfg", Cfg("B", "Copy=copy\r\n")}, {"copy_16.png", Png(16, 20)}});
   std::string theme = "handdrawn";
   ASSERT_TRUE(LoadThemeImages(images, theme, 0, kThemeIcons, gfx.path(), ScanThemePacks(gfx.path())));

@@ -14,11 +14,12 @@ TEST(UpdateQuestionDue, AfterTheIntervalOfTheRange) {
     bool due;
   };
   const Case cases[] = {
-      {0, 2, true},    {0, 0, false},    {1, 8, true},     {1, 6, false},   {2, 31, true}, {2, 29, false},
-      {3, 91, true},   {4, 181, true},   {4, 179, false},  {5, 10000, false}, {9, 31, true}, {9, 29, false},
+      {0, 2, true},  {0, 0, false},  {1, 8, true},    {1, 6, false},     {2, 31, true}, {2, 29, false},
+      {3, 91, true}, {4, 181, true}, {4, 179, false}, {5, 10000, false}, {9, 31, true}, {9, 29, false},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(UpdateQuestionDue(c.range, kNow - c.daysAgo * kDay, kNow), c.due) << c.range << " " << c.daysAgo;
+    EXPECT_EQ(UpdateQuestionDue(c.range, kNow - c.daysAgo * kDay, kNow), c.due)
+        << c.range << " " << c.daysAgo;
   }
   EXPECT_FALSE(UpdateQuestionDue(4, 2'147'483'000, kNow));  // no wrap near the end of the range
 }

@@ -14,7 +14,8 @@ using fixtures::TempFolder;
 
 constexpr const char* kNoWindow = "The window interface is not available.\n";
 
-fixtures::ProgramResult RunWithDisplay(const TempFolder& folder, const std::string& program, const char* display) {
+fixtures::ProgramResult RunWithDisplay(const TempFolder& folder, const std::string& program,
+                                       const char* display) {
   fixtures::ProgramRun run = fixtures::IsolatedRun(program, {}, folder.path());
   run.env.emplace_back("DISPLAY", display);
   return fixtures::RunProgram(run);

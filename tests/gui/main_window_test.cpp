@@ -45,7 +45,8 @@ struct MainWindowTest : ::testing::Test {
   }
   static std::vector<std::string> Rows(MainFrame* frame) {
     std::vector<std::string> rows;
-    for (long i = 0; i < frame->fileList()->GetItemCount(); ++i) rows.emplace_back(frame->fileList()->GetItemText(i).utf8_str());
+    for (long i = 0; i < frame->fileList()->GetItemCount(); ++i)
+      rows.emplace_back(frame->fileList()->GetItemText(i).utf8_str());
     return rows;
   }
   static void AddAndWait(MainFrame* frame, const std::vector<std::string>& paths) {

@@ -38,7 +38,8 @@ TEST(Screenshots, EachShippedThemeAtSmallAndHugeSize) {
       ASSERT_EQ(test.session.settings.interface.uiTheme, theme);
       MainFrame* frame = OpenAndShow(test);
       std::vector<std::string> files;
-      for (int i = 0; i < 3; ++i) files.push_back(folder.Write("pictures/page-" + std::to_string(i) + ".tif", "x"));
+      for (int i = 0; i < 3; ++i)
+        files.push_back(folder.Write("pictures/page-" + std::to_string(i) + ".tif", "x"));
       frame->AddInputPaths(files);
       ASSERT_TRUE(WaitFor([frame] { return !frame->Busy(); }));
       SaveScreenshot(frame, "main-" + theme + "-size" + std::to_string(size));
