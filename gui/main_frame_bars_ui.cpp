@@ -89,8 +89,8 @@ void MainFrame::UpdateMinimumSize() {
   const wxSize minimum(std::max(best.x, kMinWindowWidth), std::max(best.y, kMinWindowHeight));
   if (minimum == GetMinSize()) return;
   SetMinSize(minimum);
-  const wxSize now = GetSize();
-  if (now.x < minimum.x || now.y < minimum.y) SetSize(std::max(now.x, minimum.x), std::max(now.y, minimum.y));
+  // The window system enforces the minimum itself. Setting a size here as well would race
+  // with the first sizes the window manager reports and undo the size the settings asked for.
 }
 
 }  // namespace rastrel

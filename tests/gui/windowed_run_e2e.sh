@@ -2,7 +2,8 @@
 # The whole windowed run through the real program on a display: started as a file manager's
 # "Open With" would (a folder and a file, no -i), it opens its window with the files listed,
 # is closed through the window manager, ends with exit code 0 and leaves its settings with the
-# proposed output folder. A second copy started meanwhile is refused with exit code 3.
+# proposed output folder. A second copy started meanwhile is refused with exit code 3. The
+# next run opens with those settings.
 #
 #   tests/gui/windowed_run_e2e.sh path/to/rastrel   (on a display with a window manager)
 set -euo pipefail
@@ -46,4 +47,19 @@ set -e
 [[ -f $config ]] || fail "no settings file at $config"
 grep -q "^Recent Out Folders = $scratch/in/tree/"$'\r'"\$" "$config" || fail "history: $(grep 'Recent Out' "$config")"
 grep -q '^IsMaximized = 0' "$config" || fail "window state not saved"
+
+# The next run starts from that file: with nothing named it keeps the history, and what it
+# saves is what it loaded (a hand-made key it does not know aside).
+sed -i 's/^Width = .*/Width = 640\r/' "$config"
+"$rastrel" >"$scratch/out" 2>"$scratch/err" &
+pid=$!
+wait_for window_open || fail "the window did not open again: $(cat "$scratch/err")"
+wmctrl -c 'Rastrel 3.3'
+set +e
+wait "$pid"
+code=$?
+set -e
+[[ $code == 0 ]] || fail "second run: exit code $code: $(cat "$scratch/err")"
+grep -q "^Recent Out Folders = $scratch/in/tree/"$'\r'"\$" "$config" || fail "history lost: $(grep 'Recent Out' "$config")"
+grep -q '^Width = 640'$'\r' "$config" || fail "the window did not open at the saved width: $(grep '^Width' "$config")"
 echo "windowed run: 1 passed, 0 failed"
