@@ -71,7 +71,9 @@ int CommandId(Command command) { return kCommandIdBase + static_cast<int>(comman
 MainFrame* OpenMainWindow(GuiSession& session) { return new MainFrame(session); }
 
 MainFrame::MainFrame(GuiSession& session)
-    : wxFrame(nullptr, wxID_ANY, Utf8(session.request.titleText)),
+    // Created at its size, so the bars are laid out at their real width from the start.
+    : wxFrame(nullptr, wxID_ANY, Utf8(session.request.titleText), wxDefaultPosition,
+              wxSize(session.settings.window.width, session.settings.window.height)),
       session_(session),
       model_(session.inputs),
       feedTimer_(this) {
