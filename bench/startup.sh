@@ -25,7 +25,7 @@ if ldd "$rastrel" | grep -Ei "$heavy" >/dev/null; then
   exit 1
 fi
 echo "ldd: no GTK/wxWidgets, cairo, pango or X11 in $rastrel ($(ldd "$rastrel" | wc -l) libraries)"
-if ! ldd "$build/rastrel-gui.so" | grep -Eq 'libwx_gtk3u_core'; then
+if ! ldd "$build/rastrel-gui.so" | grep -E 'libwx_gtk3u_core' >/dev/null; then
   echo "FAIL: $build/rastrel-gui.so does not link the window toolkit; is the check above looking at the right files?" >&2
   exit 1
 fi

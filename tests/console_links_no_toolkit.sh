@@ -7,9 +7,12 @@
 set -euo pipefail
 build=$1
 heavy='gtk|wx_|libwx|gdk|cairo|pango|fontconfig|harfbuzz|libX11|libxcb|libarchive'
-if ldd "$build/rastrel" | grep -Ei "$heavy"; then
+# Read whole before grepping: grep stopping early would fail the pipe under pipefail.
+console=$(ldd "$build/rastrel")
+module=$(ldd "$build/rastrel-gui.so")
+if grep -Ei "$heavy" <<<"$console"; then
   echo "FAIL: $build/rastrel links the libraries above" >&2
   exit 1
 fi
-ldd "$build/rastrel-gui.so" | grep -q libwx_gtk3u_core || { echo "FAIL: rastrel-gui.so has no toolkit" >&2; exit 1; }
+grep -q libwx_gtk3u_core <<<"$module" || { echo "FAIL: rastrel-gui.so has no toolkit" >&2; exit 1; }
 echo "console links no toolkit: 1 passed, 0 failed"

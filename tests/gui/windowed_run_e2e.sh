@@ -22,8 +22,8 @@ wait_for() {
   for ((i = 0; i < 200; i++)); do "$@" && return 0; sleep 0.1; done
   return 1
 }
-window_open() { wmctrl -l | grep -q 'Rastrel 3.3'; }
-window_gone() { ! wmctrl -l | grep -q 'Rastrel 3.3'; }
+window_open() { wmctrl -l | grep 'Rastrel 3.3' >/dev/null; }
+window_gone() { ! wmctrl -l | grep 'Rastrel 3.3' >/dev/null; }
 
 (cd "$scratch" && exec "$rastrel" in/tree "$scratch/in/b.tif") >"$scratch/out" 2>"$scratch/err" &
 pid=$!
