@@ -42,7 +42,7 @@ void MainFrame::FeedPending() {
     const std::string folder = import_->inputFolder();
     import_.reset();
     list_->Thaw();
-    list_->Enable();
+    Enable();
     list_->SyncRowCount();
     SetStatusText(std::string(LanguageText("General", "Ready")));
     if (model_.RowCount() > 0) ProposeOutputFolder(folder);
@@ -57,7 +57,8 @@ void MainFrame::FeedPending() {
       list_->SyncRowCount();
       if (!firstFolder.empty()) ProposeOutputFolder(firstFolder);
       firstFolder.clear();
-      list_->Disable();
+      // Nothing may touch the map meanwhile, as behind a progress window.
+      Disable();
       list_->Freeze();
       SetStatusText(std::string(LanguageText("General", "Importing")));
       import_ = std::make_unique<FolderImportJob>(session_.inputs, path);

@@ -207,6 +207,8 @@ void MainFrame::New() {
 }
 
 void MainFrame::RunCommand(Command command) {
+  // The import thread owns the list's map until it ends; only leaving waits for it.
+  if (import_ && command != Command::Exit) return;
   if (IsListCommand(command) && !ListCommandActs(FindFocus() == list_, model_.RowCount())) return;
   switch (command) {
     case Command::New:
