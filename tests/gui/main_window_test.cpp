@@ -17,6 +17,13 @@
 namespace rastrel::testing {
 namespace {
 
+#if defined(__SANITIZE_ADDRESS__)
+// The sanitizers' bookkeeping of every allocation makes a long list several times slower.
+constexpr std::chrono::seconds kResponsiveLimit(30);
+#else
+constexpr std::chrono::seconds kResponsiveLimit(5);
+#endif
+
 struct MainWindowTest : ::testing::Test {
   Settings StartSettings() const {
     Settings settings;
@@ -132,7 +139,7 @@ TEST_F(MainWindowTest, AHundredThousandRowsStayResponsive) {
   Settle();
   const auto took = std::chrono::steady_clock::now() - start;
   EXPECT_EQ(Rows(frame), std::vector<std::string>{"/scans/page-0.tif"});
-  EXPECT_LT(took, std::chrono::seconds(5));
+  EXPECT_LT(took, kResponsiveLimit);
   CloseMainWindow(frame);
 }
 

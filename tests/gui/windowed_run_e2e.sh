@@ -24,6 +24,8 @@ wait_for() {
 }
 window_open() { wmctrl -l | grep 'Rastrel 3.3' >/dev/null; }
 window_gone() { ! wmctrl -l | grep 'Rastrel 3.3' >/dev/null; }
+# The inner width the window manager reports (the outer width less the frame's borders).
+window_wider_than() { (($(wmctrl -lG | awk '/Rastrel 3.3/ { print $5 }') > $1)); }
 
 (cd "$scratch" && exec "$rastrel" in/tree "$scratch/in/b.tif") >"$scratch/out" 2>"$scratch/err" &
 pid=$!
@@ -54,6 +56,8 @@ sed -i 's/^Width = .*/Width = 640\r/' "$config"
 "$rastrel" >"$scratch/out" 2>"$scratch/err" &
 pid=$!
 wait_for window_open || fail "the window did not open again: $(cat "$scratch/err")"
+# The window manager may list the window before its first size has arrived.
+wait_for window_wider_than 600 || fail "the window did not open at the saved width: $(wmctrl -lG)"
 wmctrl -c 'Rastrel 3.3'
 set +e
 wait "$pid"
@@ -61,5 +65,5 @@ code=$?
 set -e
 [[ $code == 0 ]] || fail "second run: exit code $code: $(cat "$scratch/err")"
 grep -q "^Recent Out Folders = $scratch/in/tree/"$'\r'"\$" "$config" || fail "history lost: $(grep 'Recent Out' "$config")"
-grep -q '^Width = 640'$'\r' "$config" || fail "the window did not open at the saved width: $(grep '^Width' "$config")"
+grep -q '^Width = 640'$'\r' "$config" || fail "the saved width changed: $(grep '^Width' "$config")"
 echo "windowed run: 1 passed, 0 failed"
