@@ -22,6 +22,7 @@ fixtures::ProgramResult RunWithDisplay(const TempFolder& folder, const std::stri
 }
 
 TEST(WindowedStartE2E, ADisplayThatCannotBeReachedIsNoDisplay) {
+  if (!RASTREL_GUI_BUILT) GTEST_SKIP() << "built without the window module";
   TempFolder folder;
   const fixtures::ProgramResult r = RunWithDisplay(folder, RASTREL_BIN, ":9999");
   EXPECT_EQ(r.exitCode, 3);
