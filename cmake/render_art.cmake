@@ -30,6 +30,7 @@ foreach(i RANGE 0 ${last} 2)
   set(svg ${tango}/${source}.svg)
   string(TOLOWER ${key} base)
   render(${svg} 16 ${OUT_DIR}/builtin/icon_${key}.png)
+  render(${svg} 32 ${OUT_DIR}/builtin/icon2x_${key}.png)
   foreach(size 16 24 32 48 64)
     render(${svg} ${size} ${OUT_DIR}/tango/${base}_${size}.png)
     execute_process(COMMAND ${CONVERT} ${OUT_DIR}/tango/${base}_${size}.png -colorspace Gray

@@ -16,8 +16,8 @@ struct EmbeddedPicture {
 // Made at build time from gui/art (builtin_images_data.cpp).
 std::span<const EmbeddedPicture> EmbeddedPictures();
 
-// Every icon at 16 pixels (for the toolbar too, until a pack gives its own size), the
-// buttons (Convert 64, InFiles and InFolder 48) and the banner.
+// Every icon at 16 pixels (for the toolbar too, until a pack gives its own size) and at 32 for
+// scaled desktops, the buttons (Convert 64, InFiles and InFolder 48) and the banner.
 void LoadBuiltInImages(ImageSets& images);
 
 }  // namespace rastrel

@@ -32,7 +32,9 @@ struct ImageSets {
   std::map<std::string, RgbaImage, std::less<>> buttons;
   std::map<std::string, RgbaImage, std::less<>> icons;    // 16 pixels: menus, lists, small toolbars
   std::map<std::string, RgbaImage, std::less<>> toolbar;  // the main toolbar's size
-  RgbaImage banner;                                       // 360 x 40, never from a pack
+  // The icons drawn at 32 pixels, for desktops scaled to 200 %; a key without one is scaled up.
+  std::map<std::string, RgbaImage, std::less<>> icons2x;
+  RgbaImage banner;  // 360 x 40, never from a pack
 };
 
 // A PNG file's pixels; none when the bytes are not a PNG that decodes.

@@ -45,6 +45,13 @@ wxBitmapBundle SquareBundle(const RgbaImage& image, int pixels) {
   return wxBitmapBundle::FromBitmap(SquareBitmap(image, pixels));
 }
 
+wxBitmapBundle IconBundle(const ImageSets& images, std::string_view key) {
+  const wxBitmap normal = SquareBitmap(ImageOf(images.icons, key), 16);
+  const RgbaImage& twice = ImageOf(images.icons2x, key);
+  if (!twice.usable()) return wxBitmapBundle::FromBitmap(normal);
+  return wxBitmapBundle::FromBitmaps(normal, SquareBitmap(twice, 32));
+}
+
 wxBitmap PlainBitmap(const RgbaImage& image) { return wxBitmap(ToImage(image)); }
 
 const RgbaImage& ImageOf(const std::map<std::string, RgbaImage, std::less<>>& set, std::string_view key) {

@@ -15,6 +15,9 @@ wxBitmapBundle SquareBundle(const RgbaImage& image, int pixels);
 // The picture as it is; a transparent 1 x 1 bitmap for an unusable one.
 wxBitmap PlainBitmap(const RgbaImage& image);
 
+// The 16-pixel icon of `key`, with its 32-pixel drawing for scaled desktops when there is one.
+wxBitmapBundle IconBundle(const ImageSets& images, std::string_view key);
+
 // The image of `key` in `set`, or an unusable one when the set has none.
 const RgbaImage& ImageOf(const std::map<std::string, RgbaImage, std::less<>>& set, std::string_view key);
 

@@ -27,7 +27,7 @@ void MainFrame::BuildMenuBar() {
     if (!info.shortcut.empty())
       label += "\t" + wxString::FromUTF8(info.shortcut.data(), info.shortcut.size());
     auto* item = new wxMenuItem(menu, CommandId(entry.command), label);
-    item->SetBitmap(SquareBundle(ImageOf(session_.images.icons, info.iconKey), kMenuIconPixels));
+    item->SetBitmap(IconBundle(session_.images, info.iconKey));
     menu->Append(item);
   };
   for (const MenuInfo& menuInfo : MainMenus()) {
@@ -73,11 +73,11 @@ void MainFrame::BuildToolBar() {
 void MainFrame::ApplyPicturesToControls() {
   const ImageSets& images = session_.images;
   convertButton_->SetBitmap(SquareBundle(ImageOf(images.buttons, "Convert"), 64));
-  folderButton_->SetBitmap(SquareBundle(ImageOf(images.icons, "OutFolder"), kMenuIconPixels));
-  formatButton_->SetBitmap(SquareBundle(ImageOf(images.icons, "OutFormat"), kMenuIconPixels));
-  const wxBitmap favourite = SquareBitmap(ImageOf(images.icons, "FavFolder"), kMenuIconPixels);
+  folderButton_->SetBitmap(IconBundle(images, "OutFolder"));
+  formatButton_->SetBitmap(IconBundle(images, "OutFormat"));
+  const wxBitmapBundle favourite = IconBundle(images, "FavFolder");
   for (unsigned i = 0; i < folderBox_->GetCount(); ++i) folderBox_->SetItemBitmap(i, favourite);
-  const wxBitmap format = SquareBitmap(ImageOf(images.icons, "New"), kMenuIconPixels);
+  const wxBitmapBundle format = IconBundle(images, "New");
   for (unsigned i = 0; i < formatBox_->GetCount(); ++i) formatBox_->SetItemBitmap(i, format);
 }
 

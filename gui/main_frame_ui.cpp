@@ -166,7 +166,7 @@ void MainFrame::BuildControls() {
 
 void MainFrame::FillFormatList() {
   formatBox_->Clear();
-  const wxBitmap icon = SquareBitmap(ImageOf(session_.images.icons, "New"), kMenuIconPixels);
+  const wxBitmapBundle icon = IconBundle(session_.images, "New");
   const std::vector<FormatChoice> choices = OutputFormatChoices(ProductRegistry());
   for (const FormatChoice& choice : choices) formatBox_->Append(Utf8(choice.label), icon);
   const int index = FormatChoiceIndex(choices, session_.settings.output.format);
@@ -175,8 +175,7 @@ void MainFrame::FillFormatList() {
 
 void MainFrame::ShowMainWindow(bool askUpdateQuestion) {
   if (session_.settings.file.recentOutFolders.empty()) {
-    folderBox_->Append(wxString(),
-                       SquareBitmap(ImageOf(session_.images.icons, "FavFolder"), kMenuIconPixels));
+    folderBox_->Append(wxString(), IconBundle(session_.images, "FavFolder"));
   }
   FillFormatList();
   New();
@@ -341,7 +340,7 @@ void MainFrame::FillOutputFolderList() {
                                     session_.settings.advanced.outFoldersNumber, OutputFolderText());
   if (!fill.replace) return;
   folderBox_->Clear();
-  const wxBitmap icon = SquareBitmap(ImageOf(session_.images.icons, "FavFolder"), kMenuIconPixels);
+  const wxBitmapBundle icon = IconBundle(session_.images, "FavFolder");
   for (const std::string& entry : fill.entries) folderBox_->Append(Utf8(entry), icon);
   if (fill.selection >= 0) folderBox_->SetSelection(fill.selection);
 }

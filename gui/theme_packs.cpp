@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <map>
+#include <optional>
 
 #include "gui/theme_config.h"
 #include "gui/zip_reader.h"
@@ -103,6 +104,17 @@ bool LoadThemeImages(ImageSets& images, std::string& uiTheme, int uiSize, unsign
       const auto found = contents.find(file);
       if (found == contents.end() || found->second.empty()) return;
       (*plan.slots)[std::string(key)] = DecodePng(found->second).value_or(RgbaImage{});
+      if (plan.flag != kThemeIcons) return;
+      // The pack's own drawing at twice the size, or none: a scaled desktop never shows the
+      // built-in picture beside the pack's.
+      const auto twice = contents.find(ThemeImageFileName(ReadThemeValue(cfg, plan.section, key), 32));
+      std::optional<RgbaImage> larger;
+      if (twice != contents.end()) larger = DecodePng(twice->second);
+      if (larger && larger->width == 32) {
+        images.icons2x[std::string(key)] = std::move(*larger);
+      } else {
+        images.icons2x.erase(std::string(key));
+      }
     };
     if (plan.flag == kThemeButtons) {
       for (std::string_view key : kButtonKeys) replace(key);

@@ -24,7 +24,8 @@ enum ThemeGroups : unsigned { kThemeButtons = 1, kThemeIcons = 2, kThemeToolbar 
 // Loads the requested groups from the pack `uiTheme` names. When no such file exists and
 // `packs` is not empty, the last pack is used and `uiTheme` takes its name. An image the pack
 // names and holds replaces the one in `images` (one that does not decode leaves an unusable
-// slot); every other image stays as it was. False when no pack could be read.
+// slot); every other image stays as it was. An icon replaced from the pack takes the pack's
+// 32-pixel file for scaled desktops when there is one. False when no pack could be read.
 bool LoadThemeImages(ImageSets& images, std::string& uiTheme, int uiSize, unsigned groups,
                      const std::string& gfxFolder, const std::vector<ThemePack>& packs);
 

@@ -114,6 +114,21 @@ TEST_F(LoadFixture, ReplacesWhatThePackHoldsAndKeepsTheRest) {
   EXPECT_EQ(theme, "night");
 }
 
+TEST_F(LoadFixture, ScaledDesktopsGetThePacksOwnLargerDrawingOrNone) {
+  images.icons2x["Copy"] = *DecodePng(Png(32, 1));
+  images.icons2x["Web"] = *DecodePng(Png(32, 1));
+  images.icons2x["New"] = *DecodePng(Png(32, 1));
+  WriteZip(gfx.path() + "night.zip", {{"theme.cfg", Cfg("Night", "Copy=copy\r\nWeb=web\r\n")},
+                                      {"copy_16.png", Png(16, 10)},
+                                      {"copy_32.png", Png(32, 20)},
+                                      {"web_16.png", Png(16, 30)}});
+  std::string theme = "night";
+  ASSERT_TRUE(LoadThemeImages(images, theme, 0, kThemeIcons, gfx.path(), {}));
+  EXPECT_EQ(RedOf(images.icons2x["Copy"]), 20);
+  EXPECT_EQ(images.icons2x.count("Web"), 0u);  // no built-in drawing beside the pack's
+  EXPECT_EQ(RedOf(images.icons2x["New"]), 1);  // not in the pack: unchanged
+}
+
 TEST_F(LoadFixture, OnlyTheRequestedGroups) {
   WriteZip(gfx.path() + "night.zip", {{"theme.cfg", Cfg("Night", "Copy=copy\r\n")},
                                       {"copy_16.png", Png(16, 10)},
@@ -168,6 +183,7 @@ TEST(ShippedThemePacks, HoldEveryIconAtEverySize) {
       for (std::string_view key : kIconKeys) {
         EXPECT_EQ(loaded.toolbar[std::string(key)].width, pixels) << pack.name << " " << key;
         EXPECT_EQ(loaded.icons[std::string(key)].width, 16) << pack.name << " " << key;
+        EXPECT_EQ(loaded.icons2x[std::string(key)].width, 32) << pack.name << " " << key;
       }
       for (std::string_view key : kButtonKeys) EXPECT_TRUE(loaded.buttons[std::string(key)].usable()) << key;
     }
@@ -180,6 +196,7 @@ TEST(LoadBuiltInImages, EveryPictureAtItsSize) {
   for (std::string_view key : kIconKeys) {
     EXPECT_EQ(images.icons[std::string(key)].width, 16) << key;
     EXPECT_EQ(images.toolbar[std::string(key)].height, 16) << key;
+    EXPECT_EQ(images.icons2x[std::string(key)].width, 32) << key;
   }
   EXPECT_EQ(images.buttons["Convert"].width, 64);
   EXPECT_EQ(images.buttons["InFiles"].width, 48);
