@@ -7,6 +7,7 @@
 #include "app/console_paths.h"
 #include "app/help_text.h"
 #include "app/identity.h"
+#include "app/windowed_run.h"
 #include "platform/exit_codes.h"
 #include "platform/filesystem.h"
 #include "platform/instance_lock.h"
@@ -20,7 +21,8 @@ namespace {
 
 constexpr std::string_view kNoWindowInterface = "The window interface is not available.";
 
-int WindowedRun(Console& console) {
+// The screenshot and uninstall pages have no windows yet.
+int NoWindowsForMode(Console& console) {
   console.WriteErrorLine(kNoWindowInterface);
   return ExitCodeValue(ExitCode::CannotStart);
 }
@@ -81,7 +83,7 @@ bool NeedsInstanceLock(const std::vector<std::string>& params) {
 
 int RunFrontEnd(const std::vector<std::string>& params, const ProcessFacts& facts, Console& console,
                 RandomIntegers& random) {
-  if (params.empty()) return WindowedRun(console);
+  if (params.empty()) return WindowedRun(params, facts, console);
 
   Settings defaults;
   ApplyDefaults(defaults, true);
@@ -93,7 +95,7 @@ int RunFrontEnd(const std::vector<std::string>& params, const ProcessFacts& fact
     case FirstAction::Uninstall:
     case FirstAction::Screenshot:
       // Both show windows.
-      return WindowedRun(console);
+      return NoWindowsForMode(console);
     case FirstAction::Version:
       console.SetTitle(TitleText());
       console.WriteLine(VersionText(kVersionNumber));
@@ -113,8 +115,9 @@ int RunFrontEnd(const std::vector<std::string>& params, const ProcessFacts& fact
     return ExitCodeValue(ExitCode::Invalid);
   }
   if (commandLine.consoleRun) return ConsoleRun(commandLine, facts, console);
-  // Options without an input leave nothing for the console to do.
-  return WindowedRun(console);
+  // Options without an input leave nothing for the console to do; named files and folders
+  // go to the window's list.
+  return WindowedRun(params, facts, console);
 }
 
 int RunProcess(int argc, char** argv) {

@@ -2,7 +2,8 @@
 # Start-up cost of the console face: `rastrel -v` against a program that only initialises
 # FreeImage. Target: at most 1.5 times the baseline. Also checks that the executable pulls
 # in no window toolkit and no drawing library (those come with rastrel-overlay.so, loaded
-# only by batches that draw).
+# only by batches that draw, and rastrel-gui.so, loaded only by the windowed run), and that
+# the window module does bring the toolkit, so the check looks where it should.
 #
 #   bench/startup.sh [build-folder] [runs]
 set -euo pipefail
@@ -10,20 +11,24 @@ cd "$(dirname "$0")/.."
 build=${1:-build}
 runs=${2:-300}
 
-cmake --build "$build" --target rastrel freeimage_init_bench -j2 >/dev/null
+cmake --build "$build" --target rastrel rastrel_gui_module freeimage_init_bench -j2 >/dev/null
 rastrel="$build/rastrel"
 linked="$build/bench/freeimage_init_bench"
 # The same baseline linked against FreeImage alone, as a minimal program would be.
 minimal="$build/bench/freeimage_init_minimal"
 c++ -O2 -std=c++20 bench/freeimage_init_bench.cpp -lfreeimage -o "$minimal"
 
-heavy='gtk|wx_|libwx|gdk|cairo|pango|fontconfig|harfbuzz|libX11|libxcb'
+heavy='gtk|wx_|libwx|gdk|cairo|pango|fontconfig|harfbuzz|libX11|libxcb|libarchive'
 if ldd "$rastrel" | grep -Ei "$heavy" >/dev/null; then
   echo "FAIL: $rastrel links a window toolkit or drawing library:" >&2
   ldd "$rastrel" | grep -Ei "$heavy" >&2
   exit 1
 fi
 echo "ldd: no GTK/wxWidgets, cairo, pango or X11 in $rastrel ($(ldd "$rastrel" | wc -l) libraries)"
+if ! ldd "$build/rastrel-gui.so" | grep -E 'libwx_gtk3u_core' >/dev/null; then
+  echo "FAIL: $build/rastrel-gui.so does not link the window toolkit; is the check above looking at the right files?" >&2
+  exit 1
+fi
 
 # A private lock folder, so a copy the user has open does not turn -v into a refusal.
 runtime=$(mktemp -d)

@@ -1,4 +1,5 @@
-// Size of the primary desktop, for default window placement.
+// What the console side knows of the desktop: its size for default window placement, and
+// whether a display is named at all.
 #pragma once
 
 namespace rastrel {
@@ -10,5 +11,9 @@ struct DesktopSize {
 
 // 0 × 0 when no display can be reached; the console never needs one.
 DesktopSize QueryDesktopSize();
+
+// True when DISPLAY or WAYLAND_DISPLAY names a display. Whether it can be used only the
+// window toolkit finds out.
+bool DisplayNamed();
 
 }  // namespace rastrel

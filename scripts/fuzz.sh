@@ -28,7 +28,7 @@ scripts/install-packages.sh "${packages[@]}"
 
 dir="$PWD/build-fuzz"  # absolute: some targets work in a folder of their own
 cmake -S . -B "$dir" -G Ninja -DCMAKE_C_COMPILER=clang-14 -DCMAKE_CXX_COMPILER=clang++-14 \
-  -DCMAKE_BUILD_TYPE=RelWithDebInfo -DRASTREL_FUZZ=ON -DRASTREL_BENCH=OFF -DRASTREL_WERROR=ON >/dev/null
+  -DCMAKE_BUILD_TYPE=RelWithDebInfo -DRASTREL_FUZZ=ON -DRASTREL_BENCH=OFF -DRASTREL_GUI=OFF -DRASTREL_WERROR=ON >/dev/null
 cmake --build "$dir" -j "${JOBS:-2}" --target fuzz_seeds "${targets[@]}"
 
 mkdir -p "$dir/corpus" "$dir/findings" "$dir/logs"

@@ -8,5 +8,7 @@ packages=(
   libgtest-dev libgmock-dev
   libtiff-tools imagemagick
   groff man-db bash-completion
+  libwxgtk3.2-dev libarchive-dev xvfb xauth openbox x11-utils wmctrl libgtk-3-dev
+  tango-icon-theme librsvg2-bin
 )
 "$(dirname "$0")/install-packages.sh" "${packages[@]}"
