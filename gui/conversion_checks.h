@@ -1,5 +1,5 @@
-// What Convert checks before a batch may start, in order; the first problem is shown as a
-// warning and nothing else happens.
+// What Convert checks before a batch may start: the batch's own checks in the window's
+// order, the first failure worded as the window's warning; nothing else happens then.
 #pragma once
 
 #include <functional>
