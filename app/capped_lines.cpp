@@ -8,15 +8,7 @@ void CappedLines::Add(std::string_view line) {
 
 void CappedLines::Finish() {
   if (count_ <= cap_) return;
-  writer_("rastrel: " + std::to_string(count_ - cap_) + " more " + what_ + " (not listed)");
-}
-
-std::string PathLine(std::string_view path, std::string_view reason) {
-  std::string line = "rastrel: ";
-  line += path;
-  line += ": ";
-  line += reason;
-  return line;
+  writer_(prefix_ + std::to_string(count_ - cap_) + " more " + what_ + " (not listed)");
 }
 
 }  // namespace rastrel

@@ -14,9 +14,10 @@ class CappedLines {
  public:
   using Writer = std::function<void(std::string_view line)>;
 
-  // `what` names the lines left out in the closing line, e.g. "files not converted".
-  CappedLines(Writer writer, std::size_t cap, std::string what)
-      : writer_(std::move(writer)), cap_(cap), what_(std::move(what)) {}
+  // The closing line begins with `prefix` (the program's name) and names the lines left out
+  // by `what`, e.g. "files not converted".
+  CappedLines(Writer writer, std::size_t cap, std::string prefix, std::string what)
+      : writer_(std::move(writer)), cap_(cap), prefix_(std::move(prefix)), what_(std::move(what)) {}
 
   void Add(std::string_view line);
   // The closing line, when lines were left out; nothing otherwise.
@@ -27,11 +28,9 @@ class CappedLines {
  private:
   Writer writer_;
   std::size_t cap_;
+  std::string prefix_;
   std::string what_;
   std::size_t count_ = 0;
 };
-
-// The prefix of every line of our own about one path: "rastrel: PATH: REASON".
-std::string PathLine(std::string_view path, std::string_view reason);
 
 }  // namespace rastrel

@@ -21,11 +21,12 @@ TEST(CappedLines, ShowsUpToTheCapThenCountsTheRestInOneClosingLine) {
   };
   for (const Case& c : cases) {
     std::vector<std::string> written;
-    CappedLines lines([&](std::string_view line) { written.emplace_back(line); }, 2, "files not converted");
+    CappedLines lines([&](std::string_view line) { written.emplace_back(line); }, 2,
+                      "rastrel: ", "files not converted");
     for (std::size_t i = 0; i < c.added; ++i) {
       std::string path = "a";
       path += std::to_string(i);
-      lines.Add(PathLine(path, "r"));
+      lines.Add("rastrel: " + path + ": r");
     }
     lines.Finish();
     std::vector<std::string> expected = c.expected;

@@ -68,13 +68,6 @@ constexpr CoreOptionDoc kCoreOptionDocs[] = {
     {"-p", "--pause", "", kCoreOptions[7].doc},
 };
 
-std::string_view TrimSpaces(std::string_view text) {
-  const std::size_t first = text.find_first_not_of(' ');
-  if (first == std::string_view::npos) return {};
-  const std::size_t last = text.find_last_not_of(' ');
-  return text.substr(first, last - first + 1);
-}
-
 bool OpensQuote(const std::string& value) {
   return !value.empty() && value.front() == '"' && value.back() != '"';
 }

@@ -104,7 +104,7 @@ struct BatchPlan {
 // system refused and why, when it said why.
 void RefusePath(BatchOutput& out, std::string_view line, const std::string& path, const std::string& reason) {
   out.Line(line);
-  if (!reason.empty()) out.ErrorLine(PathProblemLine(path, reason));
+  if (!reason.empty()) out.ErrorLine(PathLine(path, reason));
 }
 
 // Where the list read from standard input is found; its lines name paths relative to the
@@ -199,8 +199,8 @@ std::string ErrorLine(const CheckFailure& failure) {
 // Said beside "Invalid width value" and "Invalid height value": a resize needs both sides,
 // and people who give one mean "keep the proportions".
 std::string ResizeHint() {
-  return ProgramName() +
-         ": a resize needs both --width and --height; to keep the aspect ratio, give both with "
+  return MessagePrefix() +
+         "a resize needs both --width and --height; to keep the aspect ratio, give both with "
          "--keep-aspect-ratio and the picture fits within them (--width=800 --height=800 "
          "--keep-aspect-ratio), or give both as the same percentage (--width=50 --height=50 "
          "--width-unit=percent --height-unit=percent)";
@@ -248,8 +248,9 @@ constexpr std::size_t kMaxPathLines = 100;
 struct PathReports {
   explicit PathReports(BatchOutput& out)
       : out_(out),
-        failures([this](std::string_view line) { Write(line); }, kMaxPathLines, "files not converted"),
-        notices([this](std::string_view line) { Write(line); }, kMaxPathLines,
+        failures([this](std::string_view line) { Write(line); }, kMaxPathLines, MessagePrefix(),
+                 "files not converted"),
+        notices([this](std::string_view line) { Write(line); }, kMaxPathLines, MessagePrefix(),
                 "files written under another name") {}
 
   void Write(std::string_view line) {
@@ -297,7 +298,7 @@ class ConsoleObserver : public BatchObserver {
                                         : std::string(kConvertErrorLine));
       for (const std::string& line : report.result.diagnostics) out_.ErrorLine(line);
     }
-    for (const std::string& notice : report.notices) paths_.notices.Add("rastrel: " + notice);
+    for (const std::string& notice : report.notices) paths_.notices.Add(MessagePrefix() + notice);
     if (!report.result.converted) paths_.failures.Add(PathLine(report.inputPath, report.result.reason));
   }
 

@@ -5,23 +5,7 @@
 
 namespace rastrel {
 
-namespace {
-
-std::string_view LastComponent(std::string_view text) {
-  const auto slash = text.rfind('/');
-  return slash == std::string_view::npos ? text : text.substr(slash + 1);
-}
-
-// Position of the extension's dot in the last component, or npos.
-std::size_t ExtensionDot(std::string_view name) {
-  const auto dot = name.rfind('.');
-  if (dot == std::string_view::npos || dot == 0 || dot + 1 == name.size()) return std::string_view::npos;
-  return dot;
-}
-
-}  // namespace
-
-bool NamesFile(std::string_view text) { return ExtensionDot(LastComponent(text)) != std::string_view::npos; }
+bool NamesFile(std::string_view text) { return !LowerExtension(text).empty(); }
 
 std::string FolderPart(std::string_view path) {
   const auto slash = path.rfind('/');
@@ -58,12 +42,18 @@ ResolvedFolder ResolveFolder(std::string_view text, std::string_view workingFold
 }
 
 std::string ProgramName() {
-  std::string program = FileStem(ExecutablePath());
-  return program.empty() ? "rastrel" : program;
+  // Looked up once: a broken batch names thousands of files.
+  static const std::string name = [] {
+    std::string program = FileStem(ExecutablePath());
+    return program.empty() ? std::string("rastrel") : program;
+  }();
+  return name;
 }
 
-std::string PathProblemLine(std::string_view path, std::string_view reason) {
-  return ProgramName() + ": " + std::string(path) + ": " + std::string(reason);
+std::string MessagePrefix() { return ProgramName() + ": "; }
+
+std::string PathLine(std::string_view path, std::string_view reason) {
+  return MessagePrefix() + std::string(path) + ": " + std::string(reason);
 }
 
 }  // namespace rastrel

@@ -49,8 +49,11 @@ ResolvedFolder ResolveFolder(std::string_view text, std::string_view workingFold
 // the program names itself on standard error.
 std::string ProgramName();
 
-// The standard-error line that goes with an "Error: " line about a path the system refused:
-// "<program>: <path>: <reason>", the program named by its executable's file name.
-std::string PathProblemLine(std::string_view path, std::string_view reason);
+// What every line of our own on standard error begins with: "<program>: ".
+std::string MessagePrefix();
+
+// A standard-error line about one path: "<program>: <path>: <reason>" — a path the system
+// refused beside an "Error: " line, a file not converted, an input skipped.
+std::string PathLine(std::string_view path, std::string_view reason);
 
 }  // namespace rastrel

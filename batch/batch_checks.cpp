@@ -3,6 +3,7 @@
 #include <span>
 
 #include "formats/format_registry.h"
+#include "platform/ascii.h"
 #include "platform/filesystem.h"
 #include "settings/setting_table.h"
 
@@ -49,12 +50,6 @@ std::string WithSlash(std::string folder) {
   return folder;
 }
 
-std::string Trimmed(std::string_view text) {
-  const auto first = text.find_first_not_of(' ');
-  if (first == std::string_view::npos) return {};
-  return std::string(text.substr(first, text.find_last_not_of(' ') - first + 1));
-}
-
 }  // namespace
 
 std::optional<CheckFailure> RunCheck(BatchCheck check, const CheckSubject& subject) {
@@ -67,10 +62,10 @@ std::optional<CheckFailure> RunCheck(BatchCheck check, const CheckSubject& subje
       if (subject.inputCount == 0) return fail();
       break;
     case BatchCheck::EmptyOutputFolder:
-      if (Trimmed(subject.outputFolder).empty()) return fail();
+      if (TrimSpaces(subject.outputFolder).empty()) return fail();
       break;
     case BatchCheck::InvalidOutputFolder: {
-      const std::string folder = WithSlash(Trimmed(subject.outputFolder));
+      const std::string folder = WithSlash(std::string(TrimSpaces(subject.outputFolder)));
       if (!IsFolder(folder)) return fail(folder);
       break;
     }

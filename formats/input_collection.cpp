@@ -127,16 +127,6 @@ void CountTopLevelEntry(BatchStatus& status) {
   status.Modify([](BatchProgress& progress) { ++progress.progressCount; });
 }
 
-void TrimSpaces(std::string& line) {
-  const auto first = line.find_first_not_of(' ');
-  if (first == std::string::npos) {
-    line.clear();
-    return;
-  }
-  line.erase(line.find_last_not_of(' ') + 1);
-  line.erase(0, first);
-}
-
 // The first bytes of a TIFF file, classic or big, in either byte order.
 bool StartsLikeTiff(const std::string& path) {
   const std::optional<BoundedRead> head = ReadFileUpTo(path, 4);
@@ -243,7 +233,7 @@ void ImportList(InputCollection& collection, const std::string& listPath, BatchS
       ++lineNumber;
       if (first && line.starts_with("\xEF\xBB\xBF")) line.erase(0, 3);
       first = false;
-      TrimSpaces(line);
+      line = std::string(TrimSpaces(line));
       // A NUL cannot be part of a path: such a line (a file in UTF-16, say) would otherwise
       // be cut at the NUL and might name "/" or some other folder never listed.
       if (line.empty()) continue;

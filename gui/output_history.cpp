@@ -1,5 +1,7 @@
 #include "gui/output_history.h"
 
+#include "platform/ascii.h"
+
 #include <algorithm>
 #include <cctype>
 
@@ -19,25 +21,13 @@ std::vector<std::string> SplitTabs(const std::string& text) {
   return fields;
 }
 
-bool SameIgnoringCase(const std::string& a, const std::string& b) {
-  return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
-    return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
-  });
-}
-
-std::string TrimSpaces(const std::string& text) {
-  const auto first = text.find_first_not_of(' ');
-  if (first == std::string::npos) return {};
-  return text.substr(first, text.find_last_not_of(' ') - first + 1);
-}
-
 }  // namespace
 
 std::string AddOutputFolderToHistory(const std::string& history, const std::string& folder, int limit) {
   std::vector<std::string> kept{folder};
   for (const std::string& entry : SplitTabs(history)) {
     if (static_cast<int>(kept.size()) >= limit) break;
-    if (entry.empty() || SameIgnoringCase(entry, folder)) continue;
+    if (entry.empty() || EqualsIgnoringAsciiCase(entry, folder)) continue;
     kept.push_back(entry);
   }
   std::string joined;
@@ -54,7 +44,7 @@ FolderListFill FillOutputFolderList(const std::string& history, int limit, const
   fill.replace = true;
   const std::vector<std::string> fields = SplitTabs(history);
   for (int i = 0; i < limit && i < static_cast<int>(fields.size()); ++i) {
-    std::string entry = TrimSpaces(fields[static_cast<std::size_t>(i)]);
+    std::string entry(TrimSpaces(fields[static_cast<std::size_t>(i)]));
     if (!entry.empty()) fill.entries.push_back(std::move(entry));
   }
   if (fill.entries.empty()) return fill;

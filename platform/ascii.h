@@ -39,6 +39,13 @@ constexpr std::string_view TrimBlanks(std::string_view text) {
   return text;
 }
 
+// Without leading and trailing spaces (tabs stay: they can be part of a name).
+constexpr std::string_view TrimSpaces(std::string_view text) {
+  while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
+  while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
+  return text;
+}
+
 // Without leading and trailing double quotes (every one of them).
 constexpr std::string_view StripDoubleQuotes(std::string_view text) {
   while (!text.empty() && text.front() == '"') text.remove_prefix(1);
