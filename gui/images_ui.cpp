@@ -2,7 +2,6 @@
 
 #include <wx/image.h>
 
-#include <cstdlib>
 #include <cstring>
 
 namespace rastrel {
@@ -16,15 +15,18 @@ wxImage ToImage(const RgbaImage& image) {
     empty.SetAlpha(0, 0, 0);
     return empty;
   }
+  // The image owns its buffers from the start: nothing to hand over or to lose on the way.
+  wxImage picture(image.width, image.height, false);
+  picture.InitAlpha();
+  unsigned char* rgb = picture.GetData();
+  unsigned char* alpha = picture.GetAlpha();
+  if (rgb == nullptr || alpha == nullptr) return picture;
   const std::size_t count = std::size_t(image.width) * std::size_t(image.height);
-  // wxImage takes ownership of malloc'ed buffers.
-  auto* rgb = static_cast<unsigned char*>(std::malloc(count * 3));
-  auto* alpha = static_cast<unsigned char*>(std::malloc(count));
   for (std::size_t i = 0; i < count; ++i) {
     std::memcpy(rgb + i * 3, &image.pixels[i * 4], 3);
     alpha[i] = image.pixels[i * 4 + 3];
   }
-  return wxImage(image.width, image.height, rgb, alpha, false);
+  return picture;
 }
 
 }  // namespace

@@ -3,39 +3,21 @@
 #include <archive.h>
 #include <archive_entry.h>
 
-#include <utility>
-
 namespace rastrel {
 
-ZipReader::ZipReader(const std::string& path) {
-  handle_ = archive_read_new();
-  if (handle_ == nullptr) return;
-  archive_read_support_format_zip(handle_);
-  if (archive_read_open_filename(handle_, path.c_str(), 64 * 1024) != ARCHIVE_OK) {
-    archive_read_free(handle_);
-    handle_ = nullptr;
-  }
-}
+void FreeArchive(struct archive* handle) { archive_read_free(handle); }
 
-ZipReader::~ZipReader() {
-  if (handle_ != nullptr) archive_read_free(handle_);
-}
-
-ZipReader::ZipReader(ZipReader&& other) noexcept : handle_(std::exchange(other.handle_, nullptr)) {}
-
-ZipReader& ZipReader::operator=(ZipReader&& other) noexcept {
-  if (this != &other) {
-    if (handle_ != nullptr) archive_read_free(handle_);
-    handle_ = std::exchange(other.handle_, nullptr);
-  }
-  return *this;
+ZipReader::ZipReader(const std::string& path) : handle_(archive_read_new()) {
+  if (!handle_) return;
+  archive_read_support_format_zip(handle_.get());
+  if (archive_read_open_filename(handle_.get(), path.c_str(), 64 * 1024) != ARCHIVE_OK) handle_.reset();
 }
 
 bool ZipReader::Walk(const Visit& visit, const Take& take) {
-  if (handle_ == nullptr) return false;
+  if (!handle_) return false;
   struct archive_entry* entry = nullptr;
   while (true) {
-    const int status = archive_read_next_header(handle_, &entry);
+    const int status = archive_read_next_header(handle_.get(), &entry);
     if (status == ARCHIVE_EOF) return true;
     if (status != ARCHIVE_OK && status != ARCHIVE_WARN) return false;
     if (archive_entry_filetype(entry) != AE_IFREG) continue;
@@ -49,7 +31,7 @@ bool ZipReader::Walk(const Visit& visit, const Take& take) {
     std::string bytes(static_cast<std::size_t>(wanted), '\0');
     std::size_t filled = 0;
     while (filled < bytes.size()) {
-      const la_ssize_t got = archive_read_data(handle_, bytes.data() + filled, bytes.size() - filled);
+      const la_ssize_t got = archive_read_data(handle_.get(), bytes.data() + filled, bytes.size() - filled);
       if (got < 0) return false;
       if (got == 0) break;
       filled += static_cast<std::size_t>(got);

@@ -7,21 +7,20 @@
 #include <memory>
 #include <string>
 
+#include "platform/unique_handle.h"
+
 struct archive;
 
 namespace rastrel {
+
+void FreeArchive(struct archive* handle);
 
 class ZipReader {
  public:
   // Opens `path`; check opened().
   explicit ZipReader(const std::string& path);
-  ~ZipReader();
-  ZipReader(const ZipReader&) = delete;
-  ZipReader& operator=(const ZipReader&) = delete;
-  ZipReader(ZipReader&&) noexcept;
-  ZipReader& operator=(ZipReader&&) noexcept;
 
-  bool opened() const { return handle_ != nullptr; }
+  bool opened() const { return static_cast<bool>(handle_); }
 
   // Walks the entries once. `visit` gets each regular entry's name and uncompressed size and
   // returns how many of its bytes it wants (0 for none); `take` then receives them. Stops
@@ -31,7 +30,7 @@ class ZipReader {
   bool Walk(const Visit& visit, const Take& take);
 
  private:
-  struct archive* handle_ = nullptr;
+  UniqueHandle<struct archive, FreeArchive> handle_;
 };
 
 }  // namespace rastrel
